@@ -1,0 +1,48 @@
+# Every dependency comes from Debian's packages (scripts/setup); the pitfalls are noted where they bite.
+find_package(PkgConfig REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(tomlplusplus CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+
+# Audio is part of the engine (a device is optional at run time), so the engine links SDL's core and mixer.
+add_library(hp_sdl_audio INTERFACE)
+target_link_libraries(hp_sdl_audio INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+
+# Bullet: CMake's own FindBullet; Debian's BulletConfig.cmake gives relative paths.
+find_package(Bullet MODULE REQUIRED)
+add_library(hp_bullet INTERFACE)
+target_include_directories(hp_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(hp_bullet INTERFACE ${BULLET_LIBRARIES})
+
+# Recast/Detour ship neither a CMake config nor a .pc file.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+add_library(hp_recast INTERFACE)
+target_include_directories(hp_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+  target_link_libraries(hp_recast INTERFACE ${${lib}_LIBRARY})
+endforeach()
+
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+if(HP_DESKTOP)
+  set(OpenGL_GL_PREFERENCE GLVND)
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+  find_package(GLEW REQUIRED)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  add_library(hp_desktop_deps INTERFACE)
+  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 OpenGL::OpenGL GLEW::GLEW PkgConfig::IMGUI)
+endif()
+
+if(HP_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+  include(GoogleTest)
+endif()
+if(HP_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+endif()

@@ -1,0 +1,39 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace hp {
+
+static constexpr const char* kKeyNames[] = {"None", "A", "D", "S", "W", "U", "1", "2", "Space", "Escape", "Return",
+                                            "Left", "Right", "Up", "Down", "F3", "F11", "F12"};
+static_assert(std::size(kKeyNames) == std::size_t(Key::Count));
+
+Key keyFromName(std::string_view name) {
+  for (int i = 1; i < int(Key::Count); ++i)
+    if (name == kKeyNames[i]) return Key(i);
+  return Key::None;
+}
+
+const char* keyName(Key key) { return kKeyNames[int(key)]; }
+
+void Input::beginFrame() {
+  std::fill(std::begin(down_), std::end(down_), false);
+  std::fill(std::begin(up_), std::end(up_), false);
+  for (auto e : pendingKeys_) {
+    int i = int(e.key);
+    if (e.down && !held_[i]) down_[i] = true;
+    if (!e.down && held_[i]) up_[i] = true;
+    held_[i] = e.down;
+  }
+  pendingKeys_.clear();
+  pointer_.swap(pendingPointer_);
+  pendingPointer_.clear();
+  for (auto& e : pointer_) {
+    pointerPos_ = e.position;
+    if (e.phase == PointerPhase::Down) pointerHeld_ = true;
+    if (e.phase == PointerPhase::Up) pointerHeld_ = false;
+  }
+}
+
+}  // namespace hp

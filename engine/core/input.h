@@ -1,0 +1,54 @@
+#pragma once
+// Keyboard and pointer state for one frame. Front ends and the automation channel feed events; the
+// frame turns them into "went down this frame" and "held" state.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace hp {
+
+enum class Key {
+  None, A, D, S, W, U, Alpha1, Alpha2, Space, Escape, Return, Left, Right, Up, Down,
+  F3, F11, F12, Count
+};
+Key keyFromName(std::string_view name);
+const char* keyName(Key key);
+
+enum class PointerPhase { Down, Move, Up };
+struct PointerEvent {
+  PointerPhase phase;
+  Vec2 position;  // screen pixels, origin top-left
+};
+
+class Input {
+ public:
+  // Events collected before the frame starts.
+  void pressKey(Key k) { pendingKeys_.push_back({k, true}); }
+  void releaseKey(Key k) { pendingKeys_.push_back({k, false}); }
+  void pointer(PointerEvent e) { pendingPointer_.push_back(e); }
+
+  bool getKey(Key k) const { return held_[int(k)]; }
+  bool getKeyDown(Key k) const { return down_[int(k)]; }
+  bool getKeyUp(Key k) const { return up_[int(k)]; }
+
+  // This frame's pointer events, in order; consumed by the UI first.
+  const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
+  Vec2 pointerPosition() const { return pointerPos_; }
+  bool pointerHeld() const { return pointerHeld_; }
+
+  void beginFrame();
+
+ private:
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  std::vector<KeyEvent> pendingKeys_;
+  std::vector<PointerEvent> pendingPointer_, pointer_;
+  bool held_[int(Key::Count)] = {}, down_[int(Key::Count)] = {}, up_[int(Key::Count)] = {};
+  Vec2 pointerPos_{0, 0};
+  bool pointerHeld_ = false;
+};
+
+}  // namespace hp

@@ -1,0 +1,62 @@
+#pragma once
+// One line per event, with a level. Goes to stderr, to a rotating file in the data directory, and to a
+// memory buffer that tests and the automation channel read back.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hp {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+const char* logLevelName(LogLevel level);
+bool parseLogLevel(std::string_view text, LogLevel& out);
+
+struct LogEntry {
+  std::uint64_t seq = 0;  // increases by one per line, never reused in a run
+  LogLevel level = LogLevel::Info;
+  std::string text;
+};
+
+class Log {
+ public:
+  static Log& get();
+
+  void write(LogLevel level, std::string text);
+
+  // Lines at or above this level reach stderr and the file; memory keeps everything.
+  void setMinLevel(LogLevel level) { minLevel_ = level; }
+  void setStderr(bool on) { toStderr_ = on; }
+  // Opens <dir>/hallpass.log, moving the previous one to hallpass.log.1 (one generation kept).
+  bool openFile(const std::filesystem::path& dir);
+  void closeFile();
+
+  std::uint64_t mark() const { return nextSeq_; }
+  std::vector<LogEntry> since(std::uint64_t mark) const;
+  bool contains(std::string_view text, std::uint64_t fromMark = 0) const;
+  std::size_t count(std::string_view text, std::uint64_t fromMark = 0) const;
+
+ private:
+  static constexpr std::size_t kMemoryLines = 20000;            // [Limit: > 0] oldest lines drop first
+  static constexpr std::uintmax_t kFileBytes = 4 * 1024 * 1024;  // rotate the file past this size
+  void rotateIfLarge();
+
+  std::deque<LogEntry> memory_;
+  std::uint64_t nextSeq_ = 0;
+  LogLevel minLevel_ = LogLevel::Info;
+  bool toStderr_ = true;
+  std::ofstream file_;
+  std::filesystem::path filePath_;
+};
+
+namespace log {
+inline void info(std::string text) { Log::get().write(LogLevel::Info, std::move(text)); }
+inline void warning(std::string text) { Log::get().write(LogLevel::Warning, std::move(text)); }
+inline void error(std::string text) { Log::get().write(LogLevel::Error, std::move(text)); }
+}  // namespace log
+
+}  // namespace hp
