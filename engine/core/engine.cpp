@@ -258,6 +258,7 @@ void Engine::performSceneLoad() {
   req.def->build(*this);
   endBuild();
   if (req.async) req.async->isDone = true, req.async->progress = 1;
+  log::info("scene '" + scenes_.active_.name + "' loaded");
   scenes_.sceneLoaded.invoke(scenes_.active_);
 }
 

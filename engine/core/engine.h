@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -111,6 +112,12 @@ class Engine {
     auto it = systems_.find(typeid(T));
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+
+  // The game view, when a front end has one: its size and a capture into a PNG file.
+  struct Screen {
+    std::function<std::optional<Vec2>()> gameViewSize;
+    std::function<bool(const std::filesystem::path&)> capture;
+  } screen;
 
   // Opens a link with the platform's opener (set by the app; logged when none).
   std::function<bool(const std::string& url)> urlOpener;

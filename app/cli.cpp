@@ -1,0 +1,66 @@
+// The only file that includes CLI11: it is slow to compile.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/options.h"
+
+namespace hp::app {
+
+ParseResult parseCommandLine(int argc, char** argv, Options& out) {
+  CLI::App cli{"Hall Pass: catch the student before it gets out of school.", "hallpass"};
+  cli.set_version_flag("--version", std::string("hallpass ") + HP_VERSION);
+  std::string logLevel = logLevelName(out.logLevel);
+  long frames = 0;
+  double seconds = 0;
+  cli.add_flag("--headless", out.headless, "Run without a window (tests, benchmarks, self-play)");
+  cli.add_flag("--dev", out.dev, "Developer mode: debug keys and store screenshots (U)");
+  cli.add_flag("--realtime", out.realtime, "Pace the headless loop to real time");
+  cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
+  cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
+  cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
+  cli.add_option("--log-level", logLevel, "Lowest level shown: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+  auto* secondsOpt =
+      cli.add_option("--seconds", seconds, "Run this many seconds of game loop, then quit")->check(CLI::PositiveNumber);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return {ParseOutcome::Exit, 0};
+  } catch (const CLI::CallForVersion&) {
+    std::cout << cli.version() << '\n';
+    return {ParseOutcome::Exit, 0};
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "hallpass: " << e.what() << " (see --help)\n";
+    return {ParseOutcome::Exit, 2};
+  }
+  parseLogLevel(logLevel, out.logLevel);
+  if (*framesOpt) out.frames = frames;
+  if (*secondsOpt) out.seconds = seconds;
+  if (out.seed == 0)
+    out.seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
+  return {};
+}
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "hallpass";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/hallpass";
+  return std::filesystem::current_path() / "hallpass-data";
+}
+
+std::filesystem::path findDataRoot(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* env = std::getenv("HP_DATA_ROOT"); env && *env) return env;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  for (fs::path p : {exe.parent_path() / "data", exe.parent_path() / "../share/hallpass/data"})
+    if (fs::is_directory(p, ec)) return fs::canonical(p, ec);
+  return fs::path(HP_SOURCE_DIR) / "data";
+}
+
+}  // namespace hp::app

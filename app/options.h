@@ -1,0 +1,36 @@
+#pragma once
+// What the command line asked for.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace hp::app {
+
+struct Options {
+  bool headless = false;
+  bool dev = false;
+  bool realtime = false;
+  std::filesystem::path dataDir;      // empty: the user's data directory
+  std::filesystem::path dataRoot;     // empty: found next to the binary or in the source tree
+  std::uint64_t seed = 0;             // 0: taken from the clock
+  LogLevel logLevel = LogLevel::Info;
+  std::optional<long> frames;         // run this many frames, then quit
+  std::optional<double> seconds;      // run this many game-loop seconds, then quit
+  float fixedDelta = 1.0f / 60;       // headless frame delta
+};
+
+enum class ParseOutcome { Run, Exit };
+struct ParseResult {
+  ParseOutcome outcome = ParseOutcome::Run;
+  int exitCode = 0;
+};
+// Parses argv into `out`. Help and version print and exit 0; a bad flag prints one line and exits 2.
+ParseResult parseCommandLine(int argc, char** argv, Options& out);
+
+std::filesystem::path defaultDataDir();
+std::filesystem::path findDataRoot(const char* argv0);
+
+}  // namespace hp::app

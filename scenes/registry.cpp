@@ -1,0 +1,56 @@
+#include "scenes/registry.h"
+
+#include "game/shell/CameraScreenshots.h"
+#include "game/shell/Entry.h"
+#include "game/shell/Global_Updater.h"
+#include "game/shell/MultiSceneManager.h"
+#include "game/shell/Story_Main.h"
+#include "scenes/toml_data.h"
+
+namespace hp::scenes {
+namespace {
+
+void configureDate(const std::filesystem::path& dataRoot) {
+  auto file = dataRoot / "net.toml";
+  auto t = loadToml(file);
+  MultiSceneManager::DateSource src;
+  src.url = requireValue<std::string>(t, file, "date.url");
+  src.timeouts.connectMs = long(requireValue<std::int64_t>(t, file, "date.connect_timeout_ms"));
+  src.timeouts.totalMs = long(requireValue<std::int64_t>(t, file, "date.total_timeout_ms"));
+  src.failureMemorySeconds = double(requireValue<std::int64_t>(t, file, "date.failure_memory_s"));
+  MultiSceneManager::ConfigureDateSource(src);
+}
+
+void addMultiSceneManager(GameObject& root) { root.addComponent<MultiSceneManager>(); }
+
+// The developer's screenshot key works in every scene.
+void addDevTools(Engine& e, const GameSetup& setup) {
+  if (setup.dev) e.createObject("CameraScreenshots").addComponent<CameraScreenshots>();
+}
+
+void buildEntry(Engine& e, const GameSetup& setup) {
+  addMultiSceneManager(e.createObject("MultiSceneManager"));
+  e.createObject("Global_Updater").addComponent<Global_Updater>();
+  auto& story = e.createObject("Story");
+  story.addComponent<Story_Main>();
+  story.addComponent<Entry>();
+  addDevTools(e, setup);
+}
+
+void buildPlain(Engine& e, const GameSetup& setup) {
+  e.createObject("Story").addComponent<Story_Main>();
+  addDevTools(e, setup);
+}
+
+}  // namespace
+
+void registerGame(Engine& engine, const GameSetup& setup) {
+  configureDate(engine.paths().dataRoot);
+  engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
+  auto& s = engine.scenes();
+  s.add("Entry", [setup](Engine& e) { buildEntry(e, setup); });
+  for (const char* name : {"WhatsNew", "Menu", "Game", "Finish"})
+    s.add(name, [setup](Engine& e) { buildPlain(e, setup); });
+}
+
+}  // namespace hp::scenes

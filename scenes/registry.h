@@ -1,0 +1,16 @@
+#pragma once
+// Registers the game's five scenes and its templates with an engine, from the data folder.
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace hp::scenes {
+
+struct GameSetup {
+  bool dev = false;  // developer mode: store screenshots, debug keys
+};
+
+// Reads the data files the scenes need and registers everything. Throws DataError for a broken file.
+void registerGame(Engine& engine, const GameSetup& setup);
+
+}  // namespace hp::scenes
