@@ -1,0 +1,144 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_synth.h"
+#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
+
+namespace hp {
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 64;
+
+// Names come from data files and become file names: nothing that could leave data/audio.
+bool validName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, kMaxNameLength));
+  for (char& c : out)
+    if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+  return out;
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<SilentBackend>()) {}
+
+AudioSystem::~AudioSystem() = default;
+
+// ---------------------------------------------------------------- clips
+
+ClipPtr AudioSystem::clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  std::string key(name);
+  ClipPtr made = makeClip(key);
+  clips_.emplace(std::move(key), made);
+  return made;
+}
+
+ClipPtr AudioSystem::makeClip(const std::string& name) {
+  if (!validName(name)) {
+    log::error("audio: bad clip name '" + printable(name) + "' (use letters, digits, '_' and '-'); playing a beep");
+    return placeholderClip(name);
+  }
+  const std::filesystem::path& root = engine_.paths().dataRoot;
+  const std::filesystem::path file = root / "audio" / (name + ".wav");
+  std::error_code ec;
+  if (!root.empty() && std::filesystem::exists(file, ec)) {
+    std::string error;
+    if (ClipPtr c = loadWavClip(file, name, error)) return c;
+    log::error("audio: cannot read " + file.string() + " (" + error + "); using the built-in sound");
+  }
+  if (ClipPtr c = synthesizeClip(name)) return c;
+  log::warning("audio: no clip named '" + name + "' (no " + file.string() + ", no built-in sound); playing a beep");
+  return placeholderClip(name);
+}
+
+// ---------------------------------------------------------------- device and pause
+
+bool AudioSystem::openDevice() {
+  if (dynamic_cast<SdlMixerBackend*>(backend_.get())) return true;
+  std::string reason;
+  auto device = SdlMixerBackend::open(reason);
+  if (!device) {
+    log::warning("audio: no sound device (" + reason + "), running silent");
+    return false;
+  }
+  // Voices already going stay on the clock but were never heard; they finish silently.
+  for (Voice& v : voices_) v.id = 0;
+  backend_ = std::move(device);
+  applyPause();
+  log::info("audio: playing through SDL_mixer");
+  return true;
+}
+
+void AudioSystem::setListenerPaused(bool paused) {
+  listenerPaused_ = paused;
+  applyPause();
+}
+
+void AudioSystem::setApplicationPaused(bool paused) {
+  appPaused_ = paused;
+  applyPause();
+}
+
+void AudioSystem::applyPause() { backend_->setPaused(listenerPaused_ || appPaused_); }
+
+// ---------------------------------------------------------------- voices
+
+void AudioSystem::beginFrame() {
+  if (listenerPaused_ || appPaused_) return;
+  const double dt = engine_.time().unscaledDeltaTime;
+  std::erase_if(voices_, [&](Voice& v) {
+    v.position += dt;
+    const double length = v.clip->length();
+    if (v.loop) {
+      v.position = std::fmod(v.position, length);
+      return false;
+    }
+    if (v.position < length) return false;
+    backend_->stop(v.id);
+    return true;
+  });
+}
+
+void AudioSystem::startVoice(const AudioSource& owner, ClipPtr clip, float volumeScale, bool loop, bool oneShot) {
+  Voice v{&owner, std::move(clip), volumeScale, loop, oneShot};
+  v.id = backend_->start(v.clip, owner.volume() * volumeScale, loop);
+  voices_.push_back(std::move(v));
+}
+
+void AudioSystem::stopVoices(const AudioSource& owner, bool mainOnly) {
+  std::erase_if(voices_, [&](const Voice& v) {
+    if (v.owner != &owner || (mainOnly && v.oneShot)) return false;
+    backend_->stop(v.id);
+    return true;
+  });
+}
+
+void AudioSystem::refreshVolume(const AudioSource& owner) {
+  for (const Voice& v : voices_)
+    if (v.owner == &owner) backend_->setVolume(v.id, owner.volume() * v.volumeScale);
+}
+
+bool AudioSystem::playing(const AudioSource& owner) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &owner; });
+}
+
+double AudioSystem::position(const AudioSource& owner) const {
+  for (const Voice& v : voices_)
+    if (v.owner == &owner && !v.oneShot) return v.position;
+  return 0;
+}
+
+}  // namespace hp

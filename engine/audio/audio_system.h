@@ -1,0 +1,75 @@
+#pragma once
+// The engine's audio service: the clip library, the playing voices and their clock, the listener
+// pause, and the backend that makes it all audible. Voices advance in real (unscaled) time at the
+// start of each frame, so a sound is not frozen by time scale 0, only by the listener or application
+// pause. The clock decides when a sound has ended, with or without a device.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+
+namespace hp {
+
+class AudioSource;
+
+class AudioSystem final : public System {
+ public:
+  explicit AudioSystem(Engine& engine);
+  ~AudioSystem() override;
+
+  // The clip of that name, made once and kept: data/audio/<name>.wav when the file exists, else the
+  // built-in recipe, else a short beep with one warning. Names are letters, digits, '_' and '-'.
+  ClipPtr clip(std::string_view name);
+
+  // Tries the sound device; on failure logs one line and stays silent. Silent until called.
+  bool openDevice();
+  const char* backendName() const { return backend_->name(); }
+
+  // The global mute behind the sound setting: every voice holds its place while paused.
+  void setListenerPaused(bool paused);
+  bool listenerPaused() const { return listenerPaused_; }
+  // The front end's focus loss / backgrounding; holds voices like the listener pause, independently.
+  void setApplicationPaused(bool paused);
+  bool applicationPaused() const { return appPaused_; }
+
+  std::size_t voiceCount() const { return voices_.size(); }  // sounding or held, one-shots included
+
+  void beginFrame() override;
+
+ private:
+  friend class AudioSource;
+  struct Voice {
+    const AudioSource* owner;
+    ClipPtr clip;
+    float volumeScale;  // of the owner's volume; 1 for the source's own clip
+    bool loop;
+    bool oneShot;
+    double position = 0;  // seconds into the clip
+    AudioBackend::VoiceId id = 0;
+  };
+
+  // For AudioSource: a source's voices live here, keyed by the source.
+  void startVoice(const AudioSource& owner, ClipPtr clip, float volumeScale, bool loop, bool oneShot);
+  void stopVoices(const AudioSource& owner, bool mainOnly);
+  void refreshVolume(const AudioSource& owner);
+  bool playing(const AudioSource& owner) const;
+  double position(const AudioSource& owner) const;
+
+  ClipPtr makeClip(const std::string& name);
+  void applyPause();
+
+  Engine& engine_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::map<std::string, ClipPtr, std::less<>> clips_;
+  std::vector<Voice> voices_;
+  bool listenerPaused_ = false;
+  bool appPaused_ = false;
+};
+
+}  // namespace hp
