@@ -182,7 +182,6 @@ void Engine::frame(float unscaledDelta) {
   // Phase 1: clock and input.
   unscaledDelta = std::max(0.0f, unscaledDelta);
   time_.frameCount++;
-  scenes_.frame_ = time_.frameCount;
   time_.unscaledDeltaTime = unscaledDelta;
   time_.unscaledTime += unscaledDelta;
   time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * std::max(0.0f, time_.timeScale);
@@ -246,7 +245,11 @@ bool Engine::loadFirstScene(std::string_view name) {
 }
 
 void Engine::performSceneLoad() {
-  if (!scenes_.pending_ || scenes_.pending_->notBeforeFrame > time_.frameCount) return;
+  if (!scenes_.pending_) return;
+  if (scenes_.pending_->frameEndsToSkip > 0) {
+    scenes_.pending_->frameEndsToSkip--;
+    return;
+  }
   auto req = *scenes_.pending_;
   scenes_.pending_.reset();
   for (auto& g : objects_)

@@ -26,7 +26,7 @@ const std::vector<SceneInfo> SceneManager::scenes() const {
   return out;
 }
 
-bool SceneManager::request(std::string_view name, std::int64_t notBeforeFrame, std::shared_ptr<AsyncLoad> async) {
+bool SceneManager::request(std::string_view name, int frameEndsToSkip, std::shared_ptr<AsyncLoad> async) {
   const Def* d = find(name);
   if (!d) {
     log::error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
@@ -37,15 +37,15 @@ bool SceneManager::request(std::string_view name, std::int64_t notBeforeFrame, s
                  "' is already loading in this frame");
     return false;
   }
-  pending_ = Request{d, notBeforeFrame, std::move(async)};
+  pending_ = Request{d, frameEndsToSkip, std::move(async)};
   return true;
 }
 
-bool SceneManager::loadScene(std::string_view name) { return request(name, frame_, nullptr); }
+bool SceneManager::loadScene(std::string_view name) { return request(name, 0, nullptr); }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   auto op = std::make_shared<AsyncLoad>();
-  if (!request(name, frame_ + 1, op)) return nullptr;
+  if (!request(name, 1, op)) return nullptr;
   return op;
 }
 

@@ -51,16 +51,15 @@ class SceneManager {
   };
   struct Request {
     const Def* def;
-    std::int64_t notBeforeFrame;
+    int frameEndsToSkip;  // 0: at the end of this frame; a background load skips one
     std::shared_ptr<AsyncLoad> async;
   };
   const Def* find(std::string_view name) const;
-  bool request(std::string_view name, std::int64_t notBeforeFrame, std::shared_ptr<AsyncLoad> async);
+  bool request(std::string_view name, int frameEndsToSkip, std::shared_ptr<AsyncLoad> async);
 
   std::vector<std::unique_ptr<Def>> defs_;
   SceneInfo active_;
   std::optional<Request> pending_;
-  std::int64_t frame_ = 0;  // the engine's frame count, for deferring background loads
 };
 
 }  // namespace hp

@@ -117,10 +117,10 @@ TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
   take();
   parent.setActive(false);
   EXPECT_FALSE(child.activeInHierarchy());
-  run(*e, 1);
+  run(*e, 1, 0.001f);
   EXPECT_EQ(take(), (std::vector<std::string>{"c.disable"}));
   parent.setActive(true);
-  run(*e, 1);
+  run(*e, 1, 0.001f);
   EXPECT_EQ(take(), (std::vector<std::string>{"c.enable", "c.update", "c.late"}));
 }
 

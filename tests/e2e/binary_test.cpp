@@ -1,0 +1,78 @@
+// The real binary from the outside: flags, the start of the scene flow, a damaged store.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using hp::test::gameBinary;
+using hp::test::runProcess;
+
+struct FlagCase {
+  std::vector<std::string> args;
+  int exitCode;
+  const char* stdoutHas;
+  const char* stderrHas;
+};
+
+class Flags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(Flags, ExitAsDocumented) {
+  hp::test::TempDir dir;
+  auto args = GetParam().args;
+  args.insert(args.begin(), {"--data-dir", dir.path().string()});
+  auto r = runProcess(gameBinary(), args);
+  EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+  EXPECT_NE(r.out.find(GetParam().stdoutHas), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(GetParam().stderrHas), std::string::npos) << r.err;
+  if (GetParam().exitCode == 2) EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Flags,
+    ::testing::Values(FlagCase{{"--version"}, 0, "hallpass 0.", ""}, FlagCase{{"--help"}, 0, "--headless", ""},
+                      FlagCase{{"--bogus"}, 2, "", "hallpass: "}, FlagCase{{"--frames", "-3"}, 2, "", "--frames"},
+                      FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"}));
+
+TEST(Binary, HeadlessStartsInEntryReachesTheMenuAndQuitsCleanly) {
+  hp::test::TempDir dir;
+  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "30"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto entry = r.err.find("scene 'Entry' loaded");
+  auto news = r.err.find("scene 'WhatsNew' loaded");
+  auto menu = r.err.find("scene 'Menu' loaded");
+  ASSERT_NE(entry, std::string::npos) << r.err;
+  ASSERT_NE(news, std::string::npos) << r.err;
+  ASSERT_NE(menu, std::string::npos) << r.err;
+  EXPECT_LT(entry, news);
+  EXPECT_LT(news, menu);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "hallpass.log"));
+}
+
+TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
+  hp::test::TempDir dir;
+  std::ofstream(dir.path() / "settings.db") << "this is not a database, it is a note";
+  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int moved = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir.path()))
+    moved += f.path().filename().string().starts_with("settings.db.corrupt-");
+  EXPECT_EQ(moved, 1);
+  EXPECT_NE(r.err.find("settings.db"), std::string::npos);
+}
+
+TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
+  hp::test::TempDir dir, data;
+  std::filesystem::copy(HP_SOURCE_DIR "/data", data.path(), std::filesystem::copy_options::recursive);
+  std::ofstream(data.path() / "net.toml") << "[date]\nurl = \"http://x/\nconnect_timeout_ms = 3\n";
+  auto r = runProcess(gameBinary(),
+                      {"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("net.toml:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace
