@@ -1,0 +1,29 @@
+#pragma once
+// A small blocking HTTP client over libcurl: enough for the game's few outside requests.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hp::net {
+
+struct HttpTimeouts {
+  long connectMs = 3000;  // [Limit: > 0] connection set-up, name lookup included
+  long totalMs = 5000;    // [Limit: > 0] the whole request; the caller's thread waits at most this long
+};
+
+struct HttpResponse {
+  long status = 0;  // 0 when no response arrived
+  std::vector<std::pair<std::string, std::string>> headers;  // in arrival order, values trimmed
+  std::string error;  // empty when the transfer completed; otherwise one line saying what went wrong
+
+  // A response arrived and its status is 2xx.
+  bool ok() const { return error.empty() && status >= 200 && status < 300; }
+  // The first header of that name (compared case-insensitively), or null.
+  const std::string* header(std::string_view name) const;
+};
+
+// GET `url` (http or https only) on the calling thread. Redirects are not followed; the body is discarded.
+HttpResponse httpGet(const std::string& url, const HttpTimeouts& t);
+
+}  // namespace hp::net
