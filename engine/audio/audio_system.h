@@ -41,6 +41,7 @@ class AudioSystem final : public System {
   std::size_t voiceCount() const { return voices_.size(); }  // sounding or held, one-shots included
 
   void beginFrame() override;
+  void applicationPause(bool paused) override { setApplicationPaused(paused); }
 
  private:
   friend class AudioSource;

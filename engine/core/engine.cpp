@@ -267,6 +267,7 @@ void Engine::performSceneLoad() {
 
 void Engine::sendApplicationPause(bool paused) {
   appPaused_ = paused;
+  for (System* s : systemOrder_) s->applicationPause(paused);
   forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
 }
 

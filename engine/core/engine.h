@@ -30,6 +30,7 @@ class System {
   virtual void fixedStep(float dt) {}     // before fixed updates
   virtual void afterUpdate(float dt) {}   // after updates, before routines
   virtual void endFrame() {}              // after destroyed objects are removed
+  virtual void applicationPause(bool paused) {}  // the front end lost or regained focus
 };
 
 struct EnginePaths {
