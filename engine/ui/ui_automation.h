@@ -1,0 +1,45 @@
+#pragma once
+// Driving the UI as a player would, for headless tests and the automation channel. Each action
+// checks that the widget at `path` is there, shown, under a canvas and not covered, then queues
+// pointer events at it through engine.input(): they go through the real hit test in the next frame.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace hp {
+class Engine;
+}
+
+namespace hp::ui {
+
+struct UiResult {
+  bool ok = false;
+  std::string reason;  // why not, in one line, when !ok
+  explicit operator bool() const { return ok; }
+};
+
+// A press and release at the centre of the object (a button, a toggle, anything that takes clicks).
+UiResult click(Engine& engine, std::string_view path);
+// Clicks the toggle when it is not already `on`.
+UiResult setToggle(Engine& engine, std::string_view path, bool on);
+// A press and release at the point of the slider that stands for `value` (within its range).
+UiResult setSlider(Engine& engine, std::string_view path, float value);
+// A press at the centre, `steps` moves covering `delta` pixels, and a release where it ended.
+UiResult dragOn(Engine& engine, std::string_view path, Vec2 delta, int steps = 4);
+
+// What the automation channel reports about one object; fields the object has no widget for stay empty.
+struct WidgetState {
+  std::string path;
+  bool found = false;
+  bool active = false;               // active in the hierarchy
+  std::optional<std::string> text;   // its own text, else the first one among its children
+  std::optional<bool> interactable;  // buttons, toggles, sliders
+  std::optional<bool> isOn;          // toggles
+  std::optional<float> value;        // sliders
+  std::optional<float> fill;         // images with a fill method
+};
+WidgetState inspect(Engine& engine, std::string_view path);
+
+}  // namespace hp::ui
