@@ -6,6 +6,7 @@
 #include "game/shell/MultiSceneManager.h"
 #include "game/shell/Story_Main.h"
 #include "scenes/toml_data.h"
+#include "scenes/whats_new_scene.h"
 
 namespace hp::scenes {
 namespace {
@@ -49,7 +50,11 @@ void registerGame(Engine& engine, const GameSetup& setup) {
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
   auto& s = engine.scenes();
   s.add("Entry", [setup](Engine& e) { buildEntry(e, setup); });
-  for (const char* name : {"WhatsNew", "Menu", "Game", "Finish"})
+  s.add("WhatsNew", [setup, news = loadNews(engine.paths().dataRoot)](Engine& e) {
+    buildWhatsNew(e, news);
+    addDevTools(e, setup);
+  });
+  for (const char* name : {"Menu", "Game", "Finish"})
     s.add(name, [setup](Engine& e) { buildPlain(e, setup); });
 }
 

@@ -37,20 +37,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{{"--bogus"}, 2, "", "hallpass: "}, FlagCase{{"--frames", "-3"}, 2, "", "--frames"},
                       FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"}));
 
-TEST(Binary, HeadlessStartsInEntryReachesTheMenuAndQuitsCleanly) {
+TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "30"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  auto entry = r.err.find("scene 'Entry' loaded");
-  auto news = r.err.find("scene 'WhatsNew' loaded");
-  auto menu = r.err.find("scene 'Menu' loaded");
-  ASSERT_NE(entry, std::string::npos) << r.err;
-  ASSERT_NE(news, std::string::npos) << r.err;
-  ASSERT_NE(menu, std::string::npos) << r.err;
+  std::vector<std::string> args{"--headless", "--data-dir", dir.path().string(), "--frames", "30"};
+  auto first = runProcess(gameBinary(), args);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  auto entry = first.err.find("scene 'Entry' loaded");
+  auto news = first.err.find("scene 'WhatsNew' loaded");
+  ASSERT_NE(entry, std::string::npos) << first.err;
+  ASSERT_NE(news, std::string::npos) << first.err;
   EXPECT_LT(entry, news);
-  EXPECT_LT(news, menu);
+  EXPECT_EQ(first.err.find("scene 'Menu' loaded"), std::string::npos);  // the news waits for the player
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "hallpass.log"));
+
+  auto second = runProcess(gameBinary(), args);  // the news version was stored by the first run
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.err.find("scene 'Menu' loaded"), std::string::npos) << second.err;
 }
 
 TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
