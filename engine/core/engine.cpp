@@ -135,6 +135,12 @@ GameObject* Engine::instantiate(std::string_view path) {
 // ---------------------------------------------------------------- frame
 
 template <class Fn>
+void Engine::forEachSystem(Fn fn) {
+  // By index: a hook may create a system (a first sound, say), which grows the list.
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) fn(systemOrder_[i]);
+}
+
+template <class Fn>
 void Engine::forEachLive(Fn fn) {
   // Components added during the walk act from the next frame on.
   const std::size_t n = components_.size();
@@ -169,7 +175,7 @@ void Engine::fixedSteps() {
     float frameDelta = time_.deltaTime;
     time_.time = time_.fixedTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    for (System* s : systemOrder_) s->fixedStep(time_.fixedDeltaTime);
+    forEachSystem([&](System* s) { s->fixedStep(time_.fixedDeltaTime); });
     forEachLive([](Component& c) { c.fixedUpdate(); });
     time_.time = frameTime;
     time_.deltaTime = frameDelta;
@@ -187,13 +193,13 @@ void Engine::frame(float unscaledDelta) {
   time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * std::max(0.0f, time_.timeScale);
   time_.time += time_.deltaTime;
   input_.beginFrame();
-  for (System* s : systemOrder_) s->beginFrame();
+  forEachSystem([&](System* s) { s->beginFrame(); });
   runStarts();
   // Phase 2: fixed steps (physics, contacts, fixed updates).
   fixedSteps();
   // Phase 3: updates, then routines, then due invocations.
   forEachLive([](Component& c) { c.update(); });
-  for (System* s : systemOrder_) s->afterUpdate(time_.deltaTime);
+  forEachSystem([&](System* s) { s->afterUpdate(time_.deltaTime); });
   scheduler_.resumeAfterUpdate();
   scheduler_.runInvocations();
   // Phase 4: late updates and drawing.
@@ -203,7 +209,7 @@ void Engine::frame(float unscaledDelta) {
   scheduler_.resumeEndOfFrame();
   // Phase 6: destroyed objects go.
   sweep();
-  for (System* s : systemOrder_) s->endFrame();
+  forEachSystem([&](System* s) { s->endFrame(); });
   // Phase 7: a requested scene load.
   performSceneLoad();
   // Phase 8: one store commit per frame at most.
@@ -267,7 +273,7 @@ void Engine::performSceneLoad() {
 
 void Engine::sendApplicationPause(bool paused) {
   appPaused_ = paused;
-  for (System* s : systemOrder_) s->applicationPause(paused);
+  forEachSystem([&](System* s) { s->applicationPause(paused); });
   forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
 }
 

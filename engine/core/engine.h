@@ -138,6 +138,8 @@ class Engine {
   void fixedSteps();
   template <class Fn>
   void forEachLive(Fn fn);
+  template <class Fn>
+  void forEachSystem(Fn fn);
   void sweep();
   void performSceneLoad();
   bool building() const { return buildDepth_ > 0; }

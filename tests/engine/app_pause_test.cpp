@@ -29,3 +29,30 @@ TEST(ApplicationPause, ReachesStartedComponentsAndTheAudioSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+template <int N>
+struct Plain : hp::System {
+  explicit Plain(hp::Engine&) {}
+};
+// Creates more systems from inside a frame hook, as a click that plays the first sound of a run does.
+struct Spawner : hp::System {
+  explicit Spawner(hp::Engine& e) : e(e) {}
+  void beginFrame() override {
+    e.system<Plain<1>>();
+    e.system<Plain<2>>();
+    e.system<Plain<3>>();
+  }
+  hp::Engine& e;
+};
+
+TEST(Systems, AHookMayCreateSystemsWhileTheFrameWalksThem) {
+  auto e = hp::test::makeEngine();
+  e->system<Plain<0>>();
+  e->system<Spawner>();
+  hp::test::run(*e, 2);
+  EXPECT_NE(e->findSystem<Plain<3>>(), nullptr);
+}
+
+}  // namespace
