@@ -2,6 +2,7 @@
 // The durable key-value settings store: ints, floats and strings under exact, case-sensitive keys.
 // Reads come from memory; writes are collected and committed in one SQLite transaction at the end of
 // a frame that changed something (or at once by save()). See docs/engine.md for the type rules.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -47,10 +48,9 @@ class Prefs {
   // Commits pending writes now. False (with an error line in the log) when the disk refused them;
   // they stay pending and the next commit tries again.
   bool save();
-  // The end-of-frame commit: nothing is written when nothing changed.
-  void commitIfDirty() {
-    if (dirty_) save();
-  }
+  // The end-of-frame commit: nothing is written when nothing changed. After a failed commit the
+  // next tries wait a while (doubling up to a minute), so a broken disk is not hammered every frame.
+  void commitIfDirty();
   bool dirty() const { return dirty_; }
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   const std::filesystem::path& file() const { return file_; }
@@ -59,13 +59,18 @@ class Prefs {
  private:
   struct Db;
   Prefs();
-  void mark(std::string_view key);
+  void set(std::string_view key, Value v);
+  void mark(std::string_view key, bool present);
+  void clearPending();
+  void noteFailure(const std::string& why);
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, bool, std::less<>> changed_;  // key -> still present (false: delete it)
   bool clearAll_ = false;
   bool dirty_ = false;
   std::uint64_t commits_ = 0;
+  int failures_ = 0;  // failed commits in a row
+  std::chrono::steady_clock::time_point retryAt_{};
   std::filesystem::path file_;
   std::unique_ptr<Db> db_;
 };

@@ -1,0 +1,400 @@
+#include "engine/core/prefs.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+
+#include "engine/core/log.h"
+
+namespace hp {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr const char* kTypeNames[] = {"int", "float", "string"};  // indexed by Value::index()
+constexpr const char* kTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " value NOT NULL) WITHOUT ROWID;";
+
+// A failed step on the way to or into the file. `unreadable` marks content we cannot use (not a
+// database, damaged, someone else's, a newer version): moving the file aside helps there, whereas a
+// disk or permission problem would follow the fresh file too.
+struct DbError {
+  std::string what;
+  bool unreadable = false;
+};
+
+[[noreturn]] void unreadable(std::string why) { throw DbError{std::move(why), true}; }
+
+void check(sqlite3* db, int rc) {
+  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  int primary = rc & 0xff;
+  throw DbError{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
+}
+
+struct Finalize {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+struct Close {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Close>;
+
+Statement prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  check(db, sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
+  return Statement(s);
+}
+
+// Runs a statement that takes no rows back, leaving it ready to run again.
+void run(sqlite3* db, sqlite3_stmt* s) {
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  check(db, rc);
+}
+
+std::string_view columnText(sqlite3_stmt* row, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
+  return {text, std::size_t(sqlite3_column_bytes(row, col))};
+}
+
+// The first column of the first row of a one-row query, as text.
+std::string queryText(sqlite3* db, const char* sql) {
+  Statement s = prepare(db, sql);
+  int rc = sqlite3_step(s.get());
+  check(db, rc);
+  return rc == SQLITE_ROW ? std::string(columnText(s.get(), 0)) : std::string();
+}
+
+void bindText(sqlite3_stmt* s, int col, std::string_view text) {
+  sqlite3_bind_text64(s, col, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Floats go in as their bit pattern, so every value (negative zero, NaN payloads) reads back exactly.
+void bindValue(sqlite3_stmt* s, int col, const Prefs::Value& v) {
+  if (auto* i = std::get_if<std::int32_t>(&v)) sqlite3_bind_int(s, col, *i);
+  if (auto* f = std::get_if<float>(&v)) sqlite3_bind_int64(s, col, std::bit_cast<std::uint32_t>(*f));
+  if (auto* str = std::get_if<std::string>(&v)) bindText(s, col, *str);
+}
+
+Prefs::Value decodeValue(sqlite3_stmt* row) {
+  std::string_view type = columnText(row, 1);
+  int storage = sqlite3_column_type(row, 2);
+  if (type == "string" && storage == SQLITE_TEXT) return std::string(columnText(row, 2));
+  if (storage == SQLITE_INTEGER) {
+    std::int64_t n = sqlite3_column_int64(row, 2);
+    if (type == "int" && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+      return std::int32_t(n);
+    if (type == "float" && n >= 0 && n <= std::numeric_limits<std::uint32_t>::max())
+      return std::bit_cast<float>(std::uint32_t(n));
+  }
+  unreadable("bad " + std::string(type) + " value under key \"" + std::string(columnText(row, 0)) + "\"");
+}
+
+bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+// Checked before SQLite sees the file: SQLite would tidy away a -wal or -shm left beside a file that is
+// not a database at all, and those belong with it when it is moved aside.
+bool looksLikeSqlite(const fs::path& file) {
+  static constexpr std::string_view kMagic("SQLite format 3\0", 16);
+  std::error_code ec;
+  if (fs::file_size(file, ec) == 0 || ec) return true;  // missing or empty: a new store
+  std::string head(kMagic.size(), '\0');
+  std::ifstream in(file, std::ios::binary);
+  in.read(head.data(), std::streamsize(head.size()));
+  return head == kMagic;
+}
+
+// Looks at the file without writing to it, so what gets moved aside is exactly what was found.
+// Returns the schema version: 0 for a fresh (or zero-length) file, which is also what a crash before
+// the first commit leaves behind, or kSchemaVersion.
+int inspect(sqlite3* db) {
+  if (sqlite3_db_readonly(db, "main") == 1) throw DbError{"the file is read-only"};
+  if (std::string verdict = queryText(db, "PRAGMA quick_check"); verdict != "ok") unreadable("damaged: " + verdict);
+  int version = std::stoi(queryText(db, "PRAGMA user_version"));
+  if (version != 0 && version != kSchemaVersion) unreadable("unknown schema version " + std::to_string(version));
+  if (version == 0 && queryText(db, "SELECT count(*) FROM sqlite_master") != "0")
+    unreadable("a database of some other program");
+  return version;
+}
+
+void configure(sqlite3* db, int version) {
+  if (queryText(db, "PRAGMA journal_mode = WAL") != "wal") throw DbError{"cannot switch the file to WAL mode"};
+  check(db, sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
+  if (version != 0) return;
+  std::string schema = std::string("BEGIN IMMEDIATE;") + kTable + "PRAGMA user_version = " +
+                       std::to_string(kSchemaVersion) + ";COMMIT;";
+  check(db, sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr));
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// The store's own files: the database and SQLite's two companions.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm"};
+
+bool anyExists(const std::string& base) {
+  std::error_code ec;
+  return std::any_of(std::begin(kCompanions), std::end(kCompanions),
+                     [&](const char* suffix) { return fs::exists(fs::symlink_status(base + suffix, ec)); });
+}
+
+// Renames the file (and its -wal/-shm, so the pair still opens for a look) to <name>.corrupt-<time>,
+// with a counter when that name is taken. Returns the new name.
+std::string moveAside(const fs::path& file) {
+  std::string base = file.string() + ".corrupt-" + timestamp();
+  std::string target = base;
+  for (int n = 2; anyExists(target); ++n) target = base + "-" + std::to_string(n);
+  for (const char* suffix : kCompanions) {
+    std::string from = file.string() + suffix;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, target + suffix, ec);
+    if (ec) throw DbError{"cannot rename " + from + ": " + ec.message()};
+  }
+  return target;
+}
+
+// An exclusive advisory lock on <file>.lock for as long as the store is open, so a second copy of the
+// game cannot interleave its commits with ours or move our file aside.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Empty when taken, else the reason in one line.
+  std::string take(const fs::path& file) {
+    std::string path = file.string() + ".lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+    int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (err == EWOULDBLOCK) return "another Hall Pass is already using " + fs::absolute(file).parent_path().string();
+    return "cannot lock " + path + ": " + std::strerror(err);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+struct Prefs::Db {
+  FileLock lock;  // declared first: released after the connection is closed
+  Connection conn;
+  Statement begin, put, drop, dropAll, commit;
+
+  // Opens the file, checks it is ours and reads every value. Throws DbError.
+  void attach(const fs::path& file, std::map<std::string, Value, std::less<>>& values) {
+    std::error_code ec;
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) unreadable("not a regular file");
+    if (!looksLikeSqlite(file)) unreadable("not an SQLite database");
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    conn.reset(raw);
+    check(raw, rc);
+    int version = inspect(raw);
+    if (version == kSchemaVersion) load(values);  // before configure(), which writes to the file
+    configure(raw, version);
+    begin = prepare(raw, "BEGIN IMMEDIATE");
+    put = prepare(raw, "INSERT OR REPLACE INTO settings(key, type, value) VALUES (?1, ?2, ?3)");
+    drop = prepare(raw, "DELETE FROM settings WHERE key = ?1");
+    dropAll = prepare(raw, "DELETE FROM settings");
+    commit = prepare(raw, "COMMIT");
+  }
+
+  void detach() {
+    begin.reset(), put.reset(), drop.reset(), dropAll.reset(), commit.reset();
+    conn.reset();
+  }
+
+  void load(std::map<std::string, Value, std::less<>>& values) {
+    Statement rows;
+    try {
+      rows = prepare(conn.get(), "SELECT key, type, value FROM settings");
+    } catch (const DbError& e) {  // inspect() has read the schema: this is a file of another layout
+      unreadable(e.what);
+    }
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+      values.emplace(columnText(rows.get(), 0), decodeValue(rows.get()));
+    check(conn.get(), rc);
+  }
+
+  // Every pending change in one transaction; on failure nothing of it reaches the file.
+  void write(const Prefs& p) {
+    sqlite3* db = conn.get();
+    run(db, begin.get());
+    try {
+      if (p.clearAll_) run(db, dropAll.get());
+      for (const auto& [key, present] : p.changed_) {
+        if (present) {
+          const Value& v = p.values_.find(key)->second;
+          bindText(put.get(), 1, key);
+          bindText(put.get(), 2, kTypeNames[v.index()]);
+          bindValue(put.get(), 3, v);
+          run(db, put.get());
+        } else {
+          bindText(drop.get(), 1, key);
+          run(db, drop.get());
+        }
+      }
+      run(db, commit.get());
+    } catch (const DbError&) {
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+};
+
+Prefs::Prefs() = default;
+Prefs::~Prefs() = default;
+
+Prefs::OpenResult Prefs::open(const fs::path& file) {
+  std::error_code ec;
+  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
+    return {nullptr, "cannot create " + dir.string() + ": " + ec.message()};
+  std::unique_ptr<Prefs> p(new Prefs);
+  p->file_ = file;
+  p->db_ = std::make_unique<Db>();
+  if (std::string err = p->db_->lock.take(file); !err.empty()) return {nullptr, err};
+  try {
+    try {
+      p->db_->attach(file, p->values_);
+    } catch (const DbError& e) {
+      if (!e.unreadable) throw;
+      p->db_->detach();
+      p->values_.clear();
+      std::string moved = moveAside(file);
+      log::warning("settings file " + file.string() + " is unreadable (" + e.what + "): moved it to " + moved +
+                   " and started with empty settings");
+      p->db_->attach(file, p->values_);
+    }
+  } catch (const DbError& e) {
+    return {nullptr, "cannot open settings file " + file.string() + ": " + e.what};
+  }
+  return {std::move(p), {}};
+}
+
+std::unique_ptr<Prefs> Prefs::inMemory() { return std::unique_ptr<Prefs>(new Prefs); }
+
+namespace {
+template <class T>
+T read(const std::map<std::string, Prefs::Value, std::less<>>& values, std::string_view key, T def) {
+  auto it = values.find(key);
+  if (it == values.end()) return def;
+  const T* v = std::get_if<T>(&it->second);
+  return v ? *v : def;
+}
+}  // namespace
+
+std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) const { return read(values_, key, def); }
+float Prefs::getFloat(std::string_view key, float def) const { return read(values_, key, def); }
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+  return read(values_, key, std::string(def));
+}
+
+void Prefs::setInt(std::string_view key, std::int32_t v) { set(key, v); }
+void Prefs::setFloat(std::string_view key, float v) { set(key, v); }
+void Prefs::setString(std::string_view key, std::string_view v) { set(key, std::string(v)); }
+bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+// Writing what is already there changes nothing, so a game that sets its options every frame does
+// not cost a commit every frame.
+void Prefs::set(std::string_view key, Value v) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(key, std::move(v));
+  } else {
+    if (sameValue(it->second, v)) return;
+    it->second = std::move(v);
+  }
+  mark(key, true);
+}
+
+void Prefs::deleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  mark(key, false);
+}
+
+void Prefs::deleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  changed_.clear();
+  clearAll_ = true;
+  dirty_ = true;
+}
+
+void Prefs::mark(std::string_view key, bool present) {
+  changed_.insert_or_assign(std::string(key), present);
+  dirty_ = true;
+}
+
+bool Prefs::save() {
+  if (!dirty_) return true;
+  if (db_) {
+    try {
+      db_->write(*this);
+    } catch (const DbError& e) {
+      noteFailure(e.what);
+      return false;
+    }
+  }
+  if (failures_ > 0) log::info("settings saved to " + file_.string() + " again");
+  failures_ = 0;
+  retryAt_ = {};
+  clearPending();
+  ++commits_;
+  return true;
+}
+
+void Prefs::commitIfDirty() {
+  if (dirty_ && std::chrono::steady_clock::now() >= retryAt_) save();
+}
+
+void Prefs::clearPending() {
+  changed_.clear();
+  clearAll_ = false;
+  dirty_ = false;
+}
+
+void Prefs::noteFailure(const std::string& why) {
+  ++failures_;
+  auto wait = std::min(std::chrono::seconds(1 << std::min(failures_ - 1, 6)), std::chrono::seconds(60));
+  retryAt_ = std::chrono::steady_clock::now() + wait;
+  log::error("cannot save settings to " + file_.string() + ": " + why + " (changes kept, next try in " +
+             std::to_string(wait.count()) + " s)");
+}
+
+}  // namespace hp
