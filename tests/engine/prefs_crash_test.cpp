@@ -1,0 +1,92 @@
+// The store survives being killed at any moment: a child process commits frame after frame and is
+// shot with SIGKILL at random times; every frame it saw committed must be in the file afterwards,
+// whole (one transaction per frame).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void setFrame(hp::Prefs& p, std::int32_t n) {
+  p.setInt("frame", n);
+  p.setFloat("frame half", float(n) * 0.5f);
+  p.setString("frame label", "frame " + std::to_string(n));
+}
+
+// The child: commits one frame after another and tells the parent each frame number once its commit
+// has returned. Never returns.
+[[noreturn]] void writeFrames(const std::filesystem::path& file, int reportFd) {
+  hp::Log::get().setStderr(false);
+  auto r = hp::Prefs::open(file);
+  if (!r.prefs) _exit(2);
+  for (std::int32_t n = r.prefs->getInt("frame") + 1;; ++n) {
+    setFrame(*r.prefs, n);
+    r.prefs->commitIfDirty();
+    if (r.prefs->dirty()) _exit(3);
+    if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+  }
+}
+
+// The last whole frame number in the pipe, or `fallback` when the child reported none.
+std::int32_t lastReported(int fd, std::int32_t fallback) {
+  std::int32_t n = 0;
+  while (read(fd, &n, sizeof n) == sizeof n) fallback = n;
+  return fallback;
+}
+
+TEST(PrefsCrash, EveryReportedCommitSurvivesSigkill) {
+  hp::test::TempDir dir;
+  const auto file = dir / "settings.db";
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> killAfterUs(500, 40000);
+
+  constexpr int kKills = 60;
+  std::int32_t known = 0;  // the newest frame known to be committed
+  int roundsWithProgress = 0;
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      writeFrames(file, fds[1]);
+    }
+    close(fds[1]);
+    usleep(useconds_t(killAfterUs(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+    std::int32_t reported = lastReported(fds[0], known);
+    close(fds[0]);
+
+    auto mark = hp::Log::get().mark();
+    auto r = hp::Prefs::open(file);
+    ASSERT_TRUE(r.prefs) << r.error;
+    for (const auto& line : hp::Log::get().since(mark)) ADD_FAILURE() << "reopening logged: " << line.text;
+    // The frame being committed when the kill came may or may not have made it.
+    std::int32_t frame = r.prefs->getInt("frame");
+    EXPECT_GE(frame, reported);
+    EXPECT_LE(frame, reported + 1);
+    if (frame > 0) {
+      EXPECT_EQ(r.prefs->getFloat("frame half"), float(frame) * 0.5f);
+      EXPECT_EQ(r.prefs->getString("frame label"), "frame " + std::to_string(frame));
+    }
+    if (frame > known) ++roundsWithProgress;
+    known = frame;
+  }
+  // Most children must have got as far as committing, or the kills tested nothing.
+  EXPECT_GE(roundsWithProgress, kKills / 2);
+}
+
+}  // namespace
