@@ -258,8 +258,10 @@ void Engine::performSceneLoad() {
   }
   auto req = *scenes_.pending_;
   scenes_.pending_.reset();
+  tearingDown_ = true;
   for (auto& g : objects_)
     if (!g->persistent_ && !g->parent()) destroyTree(*g);
+  tearingDown_ = false;
   sweepNeeded_ = true;
   sweep();
   scenes_.active_ = req.def->info;
@@ -285,6 +287,7 @@ void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   forEachLive([](Component& c) { c.onApplicationQuit(); });
+  tearingDown_ = true;
   for (auto& g : objects_)
     if (!g->parent()) destroyTree(*g);
   sweepNeeded_ = true;

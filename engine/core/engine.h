@@ -86,6 +86,9 @@ class Engine {
   void sendApplicationPause(bool paused);
   void sendApplicationFocus(bool focused);
   bool applicationPaused() const { return appPaused_; }
+  // True while a whole scene goes at once (scene load, shutdown): systems skip side effects aimed at
+  // objects that are about to go with it (contact exits, for one).
+  bool tearingDown() const { return tearingDown_; }
   std::function<void()> onDraw;  // set by a front end; called between late updates and end of frame
 
   // ---- services ----
@@ -165,6 +168,7 @@ class Engine {
   bool quitRequested_ = false;
   bool appPaused_ = false;
   bool shutDown_ = false;
+  bool tearingDown_ = false;
 };
 
 }  // namespace hp
