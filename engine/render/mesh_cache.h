@@ -1,0 +1,34 @@
+#pragma once
+// GPU copies of the meshes renderers share. A mesh is uploaded the first time it is drawn and freed
+// once no renderer holds it any more; meshes are immutable once shared, so a copy never goes stale.
+#include <memory>
+#include <unordered_map>
+
+#include "engine/gfx/mesh.h"
+#include "engine/render/gl_program.h"
+
+namespace hp::render {
+
+GpuMesh upload(const Mesh& mesh);
+
+struct CachedMesh {
+  GpuMesh gpu;
+  Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // local space
+};
+
+class MeshCache {
+ public:
+  const CachedMesh& get(const std::shared_ptr<const Mesh>& mesh);
+  // Frees the copies of meshes nobody holds; call once a frame.
+  void collect();
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Mesh> source;
+    CachedMesh mesh;
+  };
+  std::unordered_map<const Mesh*, Entry> entries_;
+};
+
+}  // namespace hp::render

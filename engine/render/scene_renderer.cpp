@@ -1,0 +1,407 @@
+#include "engine/render/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace hp::render {
+namespace {
+
+// ---- the look of the world ----
+constexpr Vec3 kSky{0.63f, 0.72f, 0.8f};              // clear colour, and what fog fades to
+constexpr Vec3 kToLight{-0.38f, 0.86f, -0.34f};       // towards the sun: above, behind-left of a +Z view
+constexpr Vec3 kLight{0.78f, 0.75f, 0.68f};
+constexpr Vec3 kAmbient{0.42f, 0.44f, 0.5f};
+constexpr Vec2 kFogRange{30, 110};                   // world units from the eye
+constexpr float kBlobStrength = 0.38f;
+constexpr float kBlobMaxFootprint = 2.5f;  // wider things (floors, walls) cast no blob
+// ---- the walk ----
+constexpr float kStride = 0.6f;       // build units per step
+constexpr float kFullWalkSpeed = 1.2f;  // build units per second that swing the limbs fully
+constexpr float kTeleport = 3.0f;     // a jump longer than this in one frame is not walking
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel, uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uTint;
+uniform float uHue;
+uniform vec3 uToLight, uLight, uAmbient, uEye, uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+vec3 hueRotate(vec3 c, float a) {
+  const vec3 k = vec3(0.57735);
+  float ca = cos(a);
+  return c * ca + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - ca);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uEye - vWorld;
+  if (dot(n, toEye) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
+  vec3 base = clamp(hueRotate(vColor.rgb * uTint.rgb, uHue), 0.0, 1.0);
+  vec3 lit = base * (uAmbient + uLight * max(dot(n, uToLight), 0.0));
+  float fog = clamp((length(toEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uFog, fog), vColor.a * uTint.a);
+})";
+
+// A unit quad (-0.5..0.5) spanned by two world axes around a centre.
+const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform vec3 uCentre, uAxisX, uAxisY;
+out vec2 vQuad;
+out vec3 vWorld;
+void main() {
+  vQuad = aPos.xy;
+  vWorld = uCentre + aPos.x * uAxisX + aPos.y * uAxisY;
+  gl_Position = uViewProj * vec4(vWorld, 1.0);
+})";
+
+const char* kSpriteFs = R"(#version 330 core
+in vec2 vQuad;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uEye, uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vec2(vQuad.x + 0.5, 0.5 - vQuad.y)) * uColor;
+  if (c.a < 0.01) discard;
+  float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(c.rgb, uFog, fog), c.a);
+})";
+
+const char* kBlobFs = R"(#version 330 core
+in vec2 vQuad;
+in vec3 vWorld;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float d = length(vQuad * 2.0);
+  fragColor = vec4(0.0, 0.0, 0.0, uStrength * (1.0 - smoothstep(0.35, 1.0, d)));
+})";
+
+const char* kScreenVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vScreen;
+void main() {
+  vScreen = aPos.xy * 2.0;
+  gl_Position = vec4(vScreen, 0.0, 1.0);
+})";
+
+// Distance 0 in the centre to 1 in the corners; the edge fades in from (1 - smoothness) inwards.
+const char* kVignetteFs = R"(#version 330 core
+in vec2 vScreen;
+uniform vec4 uColor;
+uniform float uIntensity, uSmoothness;
+out vec4 fragColor;
+void main() {
+  float d = length(vScreen) * 0.70710678;
+  float start = max(0.0, 0.85 - uSmoothness);
+  fragColor = vec4(uColor.rgb, uIntensity * smoothstep(start, 1.0, d));
+})";
+
+GpuMesh unitQuad() {
+  Mesh m;
+  m.addQuad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {});
+  return upload(m);
+}
+
+float yawOf(const Transform& t) {
+  Vec3 f = t.forward();
+  return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+Vec3 scaleOf(const glm::mat4& m) { return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))}; }
+
+}  // namespace
+
+struct SceneRenderer::Scene {
+  std::vector<const MeshRenderer*> meshes;
+  std::vector<const FigureRenderer*> figures;
+  std::vector<const SpriteRenderer*> sprites;
+  const Camera* camera = nullptr;
+  const Vignette* vignette = nullptr;
+};
+
+View makeView(const Camera* camera, float aspect) {
+  View v;
+  float fov = 60, nearPlane = 0.05f, farPlane = 200;
+  Vec3 forward = glm::normalize(Vec3{0, -0.45f, 1});
+  v.eye = {0, 6, -11};
+  v.up = {0, 1, 0};
+  if (camera) {
+    const Transform& t = camera->transform();
+    v.eye = t.position();
+    forward = t.forward();
+    v.up = t.up();
+    fov = camera->fieldOfView;
+    nearPlane = camera->nearPlane;
+    farPlane = camera->farPlane;
+  }
+  v.view = glm::lookAtLH(v.eye, v.eye + forward, v.up);
+  v.proj = glm::perspectiveLH_NO(glm::radians(std::clamp(fov, 1.0f, 179.0f)), std::max(aspect, 0.01f),
+                                 std::max(nearPlane, 0.001f), std::max(farPlane, nearPlane + 0.01f));
+  v.viewProj = v.proj * v.view;
+  v.right = glm::normalize(glm::cross(v.up, forward));  // left-handed: up × forward points right
+  v.up = glm::normalize(glm::cross(forward, v.right));
+  return v;
+}
+
+SceneRenderer::SceneRenderer(TextureCache& textures)
+    : textures_(textures),
+      lit_(kLitVs, kLitFs),
+      sprite_(kQuadVs, kSpriteFs),
+      blob_(kQuadVs, kBlobFs),
+      vignette_(kScreenVs, kVignetteFs),
+      quad_(unitQuad()) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::collect(Engine& engine, Scene& s) const {
+  auto visit = [&](auto& self, const GameObject& g) -> void {
+    if (!g.activeInHierarchy()) return;
+    for (auto& c : g.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->mesh) s.meshes.push_back(m);
+      else if (auto* f = dynamic_cast<const FigureRenderer*>(c.get())) s.figures.push_back(f);
+      else if (auto* sp = dynamic_cast<const SpriteRenderer*>(c.get())) s.sprites.push_back(sp);
+      else if (auto* cam = dynamic_cast<const Camera*>(c.get()); cam && (!s.camera || cam->depth > s.camera->depth))
+        s.camera = cam;
+      else if (auto* v = dynamic_cast<const Vignette*>(c.get()); v && !s.vignette) s.vignette = v;
+    }
+    for (const Transform* child : g.transform().children()) self(self, child->gameObject());
+  };
+  for (GameObject* root : engine.roots()) visit(visit, *root);
+}
+
+void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
+  Scene scene;
+  collect(engine, scene);
+  stats_ = {};
+  if (!scene.camera && !warnedNoCamera_) {
+    log::info("render: no camera in the scene; drawing from a default view");
+    warnedNoCamera_ = true;
+  }
+  View view = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
+
+  glViewport(0, 0, viewport.x, viewport.y);
+  glClearColor(kSky.x, kSky.y, kSky.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  blobs_.clear();
+  lit_.use();
+  lit_.set("uViewProj", view.viewProj);
+  lit_.set("uToLight", glm::normalize(kToLight));
+  lit_.set("uLight", kLight);
+  lit_.set("uAmbient", kAmbient);
+  lit_.set("uEye", view.eye);
+  lit_.set("uFog", kSky);
+  lit_.set("uFogRange", kFogRange);
+  drawMeshes(scene, view);
+  drawFigures(engine, scene, view);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawBlobs(view);
+  drawSprites(scene, view);
+  glDepthMask(GL_TRUE);
+  if (scene.vignette) drawVignette(*scene.vignette);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  meshes_.collect();
+}
+
+void SceneRenderer::setMaterial(const Material* m, bool painted) {
+  Color tint = m && painted ? m->color : Color{};
+  lit_.set("uTint", glm::vec4(tint.r, tint.g, tint.b, tint.a));
+  lit_.set("uHue", m && painted ? glm::radians(m->getFloat("_Angle")) : 0.0f);
+}
+
+void SceneRenderer::drawMeshes(const Scene& scene, const View&) {
+  for (const MeshRenderer* r : scene.meshes) {
+    const CachedMesh& m = meshes_.get(r->mesh);
+    glm::mat4 model = r->transform().localToWorld();
+    lit_.set("uModel", model);
+    lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(model))));
+    setMaterial(r->material.get(), true);
+    m.gpu.draw();
+    ++stats_.meshes;
+    if (!r->castShadows) continue;
+    Vec3 lo{1e30f}, hi{-1e30f};
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{i & 1 ? m.boundsMax.x : m.boundsMin.x, i & 2 ? m.boundsMax.y : m.boundsMin.y,
+                  i & 4 ? m.boundsMax.z : m.boundsMin.z};
+      Vec3 w = Vec3(model * glm::vec4(corner, 1));
+      lo = glm::min(lo, w), hi = glm::max(hi, w);
+    }
+    Vec3 size = hi - lo;
+    if (std::max(size.x, size.z) <= kBlobMaxFootprint && size.y > 0.05f)
+      blobs_.push_back({{(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f}, Vec2{size.x, size.z} * 0.65f});
+  }
+}
+
+const SceneRenderer::FigureModel& SceneRenderer::figureModel(const FigureRenderer& f) {
+  Color shirt = f.color.value_or(Color{-1, -1, -1, -1});
+  std::string key = f.kind + '/' + std::to_string(shirt.r) + ',' + std::to_string(shirt.g) + ',' + std::to_string(shirt.b);
+  auto it = figureModels_.find(key);
+  if (it != figureModels_.end()) return it->second;
+  if (!knownFigureKind(f.kind)) log::warning("render: no figure of kind \"" + f.kind + "\"; drawing a plain person");
+  FigureShape shape = buildFigure(f.kind, f.color);
+  FigureModel model{{}, shape.height};
+  for (FigurePiece& p : shape.pieces) model.pieces.push_back({p.limb, p.painted, upload(p.mesh)});
+  return figureModels_.emplace(key, std::move(model)).first->second;
+}
+
+SceneRenderer::Motion& SceneRenderer::animate(const FigureRenderer& f, std::int64_t frame, float dt) {
+  Motion& m = motions_[&f];
+  const Transform& t = f.transform();
+  Vec3 pos = t.position();
+  float yaw = yawOf(t);
+  Vec3 step = pos - m.lastPosition;
+  float moved = std::hypot(step.x, step.z);
+  if (m.fresh || m.seen != frame - 1 || moved > kTeleport) moved = 0, m.lastYaw = yaw;
+  m.fresh = false;
+  m.seen = frame;
+  if (dt > 0) {
+    float blend = 1 - std::exp(-10 * dt);  // eases over about a tenth of a second
+    m.speed += (moved / dt - m.speed) * blend;
+    m.phase += moved / kStride * 3.14159265f;
+    float lean = std::clamp(deltaAngle(m.lastYaw, yaw) / dt * 0.05f, -12.0f, 12.0f);
+    m.lean += (lean - m.lean) * blend;
+    const Animator* a = f.gameObject().getComponentInChildren<Animator>();
+    m.raise = moveTowards(m.raise, a && a->getBool("isOn") ? 1.0f : 0.0f, 6 * dt);
+  }
+  m.lastPosition = pos;
+  m.lastYaw = yaw;
+  return m;
+}
+
+void SceneRenderer::drawFigures(Engine& engine, const Scene& scene, const View&) {
+  const std::int64_t frame = engine.time().frameCount;
+  const float dt = engine.time().deltaTime;
+  const float clock = float(engine.time().time);
+  for (const FigureRenderer* f : scene.figures) {
+    const FigureModel& model = figureModel(*f);
+    float height = f->height > 0 ? f->height : model.height;
+    float scale = height / kFigureBuildHeight;
+    Motion& m = animate(*f, frame, dt);
+    float walk = std::clamp(m.speed / (kFullWalkSpeed * scale), 0.0f, 1.0f);
+    float swing = std::sin(m.phase) * walk;
+    const Transform& t = f->transform();
+    glm::mat4 root = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
+                     glm::scale(glm::mat4(1), Vec3(scale));
+    glm::mat4 body = root * glm::translate(glm::mat4(1), {0, std::abs(swing) * 0.045f, 0}) *
+                     glm::rotate(glm::mat4(1), glm::radians(-m.lean), {0, 0, 1});
+    for (const FigureModel::Piece& p : model.pieces) {
+      float angle = 0;  // degrees about the joint's X axis; negative swings forward
+      switch (p.limb) {
+        case Limb::LegLeft: angle = 32 * swing; break;
+        case Limb::LegRight: angle = -32 * swing; break;
+        case Limb::ArmLeft: angle = -24 * swing; break;
+        case Limb::ArmRight:
+          angle = glm::mix(24 * swing, -150 + 14 * std::sin(clock * 14), m.raise);
+          break;
+        case Limb::Body: break;
+      }
+      Vec3 pivot = limbPivot(p.limb);
+      glm::mat4 local = glm::translate(glm::mat4(1), pivot) * glm::rotate(glm::mat4(1), glm::radians(angle), {1, 0, 0}) *
+                        glm::translate(glm::mat4(1), -pivot);
+      glm::mat4 world = body * local;
+      lit_.set("uModel", world);
+      lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(world))));
+      setMaterial(f->material.get(), p.painted);
+      p.mesh.draw();
+    }
+    ++stats_.figures;
+    if (f->castShadows) blobs_.push_back({t.position(), Vec2{0.4f, 0.32f} * scale});
+  }
+  // Figures that were not drawn this frame forget their walk.
+  std::erase_if(motions_, [frame](const auto& kv) { return kv.second.seen != frame; });
+}
+
+void SceneRenderer::drawBlobs(const View& view) {
+  if (blobs_.empty()) return;
+  blob_.use();
+  blob_.set("uViewProj", view.viewProj);
+  blob_.set("uStrength", kBlobStrength);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  for (const Blob& b : blobs_) {
+    blob_.set("uCentre", b.centre + Vec3{0, 0.01f, 0});
+    blob_.set("uAxisX", Vec3{2 * b.radius.x, 0, 0});
+    blob_.set("uAxisY", Vec3{0, 0, 2 * b.radius.y});
+    quad_.draw();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadows = int(blobs_.size());
+}
+
+void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
+  if (scene.sprites.empty()) return;
+  std::vector<std::pair<float, const SpriteRenderer*>> order;
+  for (const SpriteRenderer* s : scene.sprites) order.push_back({distance(view.eye, s->transform().position()), s});
+  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });  // far first
+  sprite_.use();
+  sprite_.set("uViewProj", view.viewProj);
+  sprite_.set("uEye", view.eye);
+  sprite_.set("uFog", kSky);
+  sprite_.set("uFogRange", kFogRange);
+  sprite_.set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (auto& [d, s] : order) {
+    const Transform& t = s->transform();
+    glm::mat4 model = t.localToWorld();
+    Vec3 scale = scaleOf(model);
+    Vec3 ax = s->billboard ? view.right : glm::normalize(Vec3(model[0]));
+    Vec3 ay = s->billboard ? view.up : glm::normalize(Vec3(model[1]));
+    sprite_.set("uCentre", t.position());
+    sprite_.set("uAxisX", ax * s->size.x * scale.x);
+    sprite_.set("uAxisY", ay * s->size.y * scale.y);
+    sprite_.set("uColor", glm::vec4(s->color.r, s->color.g, s->color.b, s->color.a));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(s->sprite));
+    quad_.draw();
+    ++stats_.sprites;
+  }
+}
+
+void SceneRenderer::drawVignette(const Vignette& v) {
+  glDisable(GL_DEPTH_TEST);
+  vignette_.use();
+  vignette_.set("uColor", glm::vec4(v.color.r, v.color.g, v.color.b, 1));
+  vignette_.set("uIntensity", std::clamp(v.intensity, 0.0f, 1.0f));
+  vignette_.set("uSmoothness", std::clamp(v.smoothness, 0.01f, 1.0f));
+  quad_.draw();
+  glEnable(GL_DEPTH_TEST);
+  stats_.vignette = true;
+}
+
+}  // namespace hp::render

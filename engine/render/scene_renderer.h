@@ -1,0 +1,86 @@
+#pragma once
+// Draws the active scenes' renderers from the best camera: meshes and figures lit by one
+// directional light and an ambient term, blob shadows under whatever casts them, sprites as
+// billboards or fixed quads, then the night vignette. The world is left-handed (Y up, Z forward),
+// so the view and projection are the left-handed ones and faces are drawn from both sides.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/gfx/figure.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/vignette.h"
+#include "engine/render/figure_builder.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/mesh_cache.h"
+#include "engine/render/texture_cache.h"
+
+namespace hp::render {
+
+struct View {
+  glm::mat4 view{1}, proj{1}, viewProj{1};
+  Vec3 eye{0, 0, 0}, right{1, 0, 0}, up{0, 1, 0};
+};
+// The view of `camera`, or a default one looking at the origin from behind and above.
+View makeView(const Camera* camera, float aspect);
+
+struct DrawStats {
+  int meshes = 0, figures = 0, sprites = 0, shadows = 0;
+  bool vignette = false;
+};
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(TextureCache& textures);
+  ~SceneRenderer();
+
+  // Draws into the current framebuffer, `viewport` pixels large.
+  void draw(Engine& engine, glm::ivec2 viewport);
+  const DrawStats& stats() const { return stats_; }
+
+ private:
+  struct Scene;
+  struct Blob {
+    Vec3 centre;  // on the ground
+    Vec2 radius;  // half the width along x and z
+  };
+  struct FigureModel {
+    struct Piece {
+      Limb limb;
+      bool painted;
+      GpuMesh mesh;
+    };
+    std::vector<Piece> pieces;
+    float height;
+  };
+  struct Motion {
+    Vec3 lastPosition{0, 0, 0};
+    float lastYaw = 0, phase = 0, speed = 0, lean = 0, raise = 0;
+    bool fresh = true;
+    std::int64_t seen = 0;
+  };
+
+  void collect(Engine& engine, Scene& scene) const;
+  void drawMeshes(const Scene& scene, const View& view);
+  void drawFigures(Engine& engine, const Scene& scene, const View& view);
+  void drawBlobs(const View& view);
+  void drawSprites(const Scene& scene, const View& view);
+  void drawVignette(const Vignette& v);
+  const FigureModel& figureModel(const FigureRenderer& f);
+  Motion& animate(const FigureRenderer& f, std::int64_t frame, float dt);
+  void setMaterial(const Material* m, bool painted);
+
+  TextureCache& textures_;
+  MeshCache meshes_;
+  GlProgram lit_, sprite_, blob_, vignette_;
+  GpuMesh quad_;
+  std::unordered_map<std::string, FigureModel> figureModels_;
+  std::unordered_map<const FigureRenderer*, Motion> motions_;
+  std::vector<Blob> blobs_;
+  DrawStats stats_;
+  bool warnedNoCamera_ = false;
+};
+
+}  // namespace hp::render

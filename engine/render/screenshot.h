@@ -1,0 +1,17 @@
+#pragma once
+// The picture in the framebuffer being drawn, as a PNG file.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace hp::render {
+
+// Reads `size` pixels from the current (back) framebuffer and writes them, creating the folder.
+// False with the reason in `error` when the file cannot be written.
+bool writeFramebufferPng(const std::filesystem::path& file, glm::ivec2 size, std::string& error);
+
+// A name in `folder` that does not exist yet: hallpass-YYYYMMDD-HHMMSS.png, then -2, -3, ...
+std::filesystem::path freeScreenshotName(const std::filesystem::path& folder);
+
+}  // namespace hp::render

@@ -1,0 +1,32 @@
+#pragma once
+// Pictures by name for sprites and UI images: data/sprites/<name>.png, loaded on first use. A name
+// with no picture gets plain white (the renderer's colour shows) and one warning.
+#include <GL/glew.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace hp::render {
+
+class TextureCache {
+ public:
+  explicit TextureCache(std::filesystem::path spriteDir);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The picture's texture, or the white one for an empty or unknown name.
+  GLuint get(std::string_view name);
+  GLuint white() const { return white_; }
+
+ private:
+  GLuint load(const std::string& name);
+
+  std::filesystem::path dir_;
+  std::map<std::string, GLuint, std::less<>> textures_;
+  GLuint white_ = 0;
+};
+
+}  // namespace hp::render

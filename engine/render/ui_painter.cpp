@@ -1,0 +1,192 @@
+#include "engine/render/ui_painter.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace hp::render {
+namespace {
+
+// Baked sizes in pixels: text is drawn from the nearest larger one, so it is scaled down, never up.
+constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
+constexpr float kPressedShade = 0.78f;  // a held widget darkens
+constexpr float kDisabledAlpha = 0.5f;  // a widget that takes no input fades
+constexpr float kCornerRadius = 6;     // reference pixels, flat-colour images only
+
+ImU32 packColor(ui::Color c) {
+  return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+}
+
+ImTextureID textureId(GLuint t) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t)); }
+
+// A press darkens, no input fades: the look of the selectable on the graphic's own object.
+ui::Color stateColor(const ui::Graphic& g) {
+  ui::Color c = g.color;
+  if (const auto* s = g.gameObject().getComponent<ui::Selectable>()) {
+    if (!s->interactable()) c.a *= kDisabledAlpha;
+    else if (s->pressed()) c.r *= kPressedShade, c.g *= kPressedShade, c.b *= kPressedShade;
+  }
+  return c;
+}
+
+// The pie of a radial fill: clockwise from twelve o'clock, `amount` of the whole turn, textured.
+void radialFill(ImDrawList& dl, ImTextureID tex, const ui::Rect& r, float amount, ImU32 col) {
+  constexpr int kSteps = 48;
+  int steps = std::max(1, int(std::ceil(kSteps * amount)));
+  Vec2 c = r.center(), half = r.size * 0.5f;
+  auto edge = [&](float turn) {  // a point on the rect's border at this fraction of a turn
+    float a = turn * 6.2831853f;
+    Vec2 d{std::sin(a), -std::cos(a)};
+    float k = 1 / std::max(std::abs(d.x), std::abs(d.y));
+    return c + d * k * half;
+  };
+  auto uv = [&](Vec2 p) { return ImVec2((p.x - r.min.x) / r.size.x, (p.y - r.min.y) / r.size.y); };
+  dl.PushTextureID(tex);
+  dl.PrimReserve(steps * 3, steps * 3);
+  for (int i = 0; i < steps; ++i) {
+    Vec2 a = edge(amount * float(i) / float(steps)), b = edge(amount * float(i + 1) / float(steps));
+    for (Vec2 p : {c, a, b}) {
+      auto idx = ImDrawIdx(dl._VtxCurrentIdx);
+      dl.PrimWriteVtx({p.x, p.y}, uv(p), col);
+      dl.PrimWriteIdx(idx);
+    }
+  }
+  dl.PopTextureID();
+}
+
+}  // namespace
+
+UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile) : textures_(textures) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF,
+                                    0x2190, 0x21FF, 0};  // Latin, Cyrillic, punctuation, currency, arrows
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(fontFile, ec)) {
+    for (float size : kFontSizes) {
+      ImFontConfig cfg;
+      cfg.OversampleH = 2;
+      fonts_.push_back(io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &cfg, kRanges));
+    }
+    cyrillic_ = true;
+  } else {
+    log::warning("ui: no font at " + fontFile.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
+    ImFontConfig cfg;
+    cfg.SizePixels = 13;
+    fonts_.push_back(io.Fonts->AddFontDefault(&cfg));
+  }
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+UiPainter::~UiPainter() {
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext();
+}
+
+void UiPainter::beginFrame(glm::ivec2 screen, float dt) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DeltaTime = dt > 0 ? dt : 1.0f / 60;
+  io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the engine's UI owns the pointer
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+}
+
+void UiPainter::paint(const std::vector<ui::DrawItem>& items) {
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  for (const ui::DrawItem& item : items) {
+    if (item.image) paintImage(dl, item);
+    else if (item.text) paintText(dl, item);
+  }
+}
+
+void UiPainter::endFrame() {
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiPainter::paintImage(ImDrawList& dl, const ui::DrawItem& item) {
+  const ui::Image& img = *item.image;
+  if (item.rect.size.x <= 0 || item.rect.size.y <= 0) return;
+  ImU32 col = packColor(stateColor(img));
+  if (img.fillMethod == ui::FillMethod::Radial360) {
+    if (img.fillAmount() > 0) radialFill(dl, textureId(textures_.get(img.sprite)), item.rect, img.fillAmount(), col);
+    return;
+  }
+  ui::Rect shown = img.filledRect(item.rect);
+  if (shown.size.x <= 0 || shown.size.y <= 0) return;
+  ImVec2 a(shown.min.x, shown.min.y), b(shown.max().x, shown.max().y);
+  if (img.sprite.empty()) {
+    float radius = std::min({kCornerRadius * item.scale, shown.size.x * 0.5f, shown.size.y * 0.5f});
+    dl.AddRectFilled(a, b, col, radius);
+    return;
+  }
+  // The picture is cut with the fill, not squeezed into it.
+  const ui::Rect& r = item.rect;
+  ImVec2 uv0((shown.min.x - r.min.x) / r.size.x, (shown.min.y - r.min.y) / r.size.y);
+  ImVec2 uv1((shown.max().x - r.min.x) / r.size.x, (shown.max().y - r.min.y) / r.size.y);
+  dl.AddImage(textureId(textures_.get(img.sprite)), a, b, uv0, uv1, col);
+}
+
+ImFont* UiPainter::fontFor(float pixels) const {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i]->FontSize >= pixels) return fonts_[i];
+  return fonts_.back();
+}
+
+void UiPainter::paintText(ImDrawList& dl, const ui::DrawItem& item) {
+  const ui::Text& t = *item.text;
+  if (t.text.empty()) return;
+  const float size = std::max(1.0f, t.fontSize * item.scale);
+  ImFont* font = fontFor(size);
+  const ui::Rect& r = item.rect;
+  const float wrap = std::max(r.size.x, size);
+  // Break into lines that fit the rect's width, then place each by the alignment.
+  std::vector<std::string_view> lines;
+  const char* p = t.text.data();
+  const char* end = p + t.text.size();
+  while (p < end) {
+    const char* nl = std::find(p, end, '\n');
+    const char* cut = nl;
+    if (p < nl) {
+      cut = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
+      if (cut == p)  // a glyph wider than the rect still takes a line of its own
+        do ++cut;
+        while (cut < nl && (*cut & 0xC0) == 0x80);
+    }
+    lines.emplace_back(p, std::size_t(cut - p));
+    p = cut;
+    if (p == nl) p += p < end ? 1 : 0;
+    else while (p < nl && *p == ' ') ++p;
+  }
+  const float lineHeight = size;
+  const float total = lineHeight * float(lines.size());
+  float y = r.min.y;
+  if (t.vAlign == ui::VAlign::Middle) y += (r.size.y - total) * 0.5f;
+  if (t.vAlign == ui::VAlign::Bottom) y += r.size.y - total;
+  ImU32 col = packColor(stateColor(t));
+  for (std::string_view line : lines) {
+    float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
+    float x = r.min.x;
+    if (t.hAlign == ui::HAlign::Center) x += (r.size.x - w) * 0.5f;
+    if (t.hAlign == ui::HAlign::Right) x += r.size.x - w;
+    dl.AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line.data(), line.data() + line.size());
+    y += lineHeight;
+  }
+}
+
+}  // namespace hp::render

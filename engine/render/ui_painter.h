@@ -1,0 +1,40 @@
+#pragma once
+// Paints the engine's UI draw list with Dear ImGui's draw lists: images (sprite or flat colour, with
+// their fill), texts in DejaVu Sans with Latin and Cyrillic glyphs, and the pressed and disabled look
+// of buttons, toggles and sliders. Owns the ImGui context; the dev overlay draws into the same frame.
+#include <filesystem>
+#include <vector>
+
+#include "engine/render/texture_cache.h"
+#include "engine/ui/draw_list.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace hp::render {
+
+class UiPainter {
+ public:
+  UiPainter(TextureCache& textures, const std::filesystem::path& fontFile);
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Starts an ImGui frame over a screen of this many pixels.
+  void beginFrame(glm::ivec2 screen, float dt);
+  void paint(const std::vector<ui::DrawItem>& items);
+  // Renders everything painted since beginFrame.
+  void endFrame();
+  bool hasCyrillic() const { return cyrillic_; }
+
+ private:
+  void paintImage(ImDrawList& dl, const ui::DrawItem& item);
+  void paintText(ImDrawList& dl, const ui::DrawItem& item);
+  ImFont* fontFor(float pixels) const;
+
+  TextureCache& textures_;
+  std::vector<ImFont*> fonts_;  // one per baked size, smallest first
+  bool cyrillic_ = false;
+};
+
+}  // namespace hp::render
