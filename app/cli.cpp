@@ -1,6 +1,7 @@
 // The only file that includes CLI11: it is slow to compile.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -14,9 +15,15 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   std::string logLevel = logLevelName(out.logLevel);
   long frames = 0;
   double seconds = 0;
-  cli.add_flag("--headless", out.headless, "Run without a window (tests, benchmarks, self-play)");
+  auto* headless = cli.add_flag("--headless", out.headless, "Run without a window (tests, benchmarks, self-play)");
   cli.add_flag("--dev", out.dev, "Developer mode: debug keys and store screenshots (U)");
-  cli.add_flag("--realtime", out.realtime, "Pace the headless loop to real time");
+  auto* realtime = cli.add_flag("--realtime", out.realtime, "Pace the headless loop to real time");
+  auto* control = cli.add_flag("--control", out.control, "Headless, driven by JSON commands on stdin (docs/automation.md)");
+  cli.add_option("--script", out.script, "Headless, driven by the commands of FILE; exits 1 at the first failure")
+      ->check(CLI::ExistingFile)
+      ->excludes(control)
+      ->excludes(realtime);
+  control->excludes(realtime);
   cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
   cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
@@ -25,6 +32,16 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
   auto* secondsOpt =
       cli.add_option("--seconds", seconds, "Run this many seconds of game loop, then quit")->check(CLI::PositiveNumber);
+  std::string windowSize;
+  int fpsCap = 0;
+  auto* fpsOpt = cli.add_option("--fps-cap", fpsCap, "Window: at most this many frames a second (0: no cap, no vsync)")
+                     ->check(CLI::NonNegativeNumber);
+  auto* shotOpt = cli.add_option("--screenshot", out.screenshot, "Window: draw --frames frames, save the last as PNG");
+  auto* benchOpt = cli.add_flag("--bench-render", out.benchRender, "Window: time --seconds of drawing, print a report");
+  auto* demoOpt = cli.add_option("--demo-scene", out.demoScene, "Window: the front end's test scene instead of the game")
+                      ->check(CLI::IsMember({"day", "night"}));
+  cli.add_option("--window-size", windowSize, "Window size at start, WIDTHxHEIGHT (default 1280x720)");
+  for (auto* o : {shotOpt, benchOpt, demoOpt}) o->excludes(headless);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -40,6 +57,19 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   parseLogLevel(logLevel, out.logLevel);
   if (*framesOpt) out.frames = frames;
   if (*secondsOpt) out.seconds = seconds;
+  if (*fpsOpt) out.fpsCap = fpsCap;
+  int used = 0;
+  if (!windowSize.empty() &&
+      (std::sscanf(windowSize.c_str(), "%dx%d%n", &out.windowWidth, &out.windowHeight, &used) != 2 ||
+       used != int(windowSize.size()) || out.windowWidth < 64 || out.windowHeight < 64)) {
+    std::cerr << "hallpass: --window-size wants WIDTHxHEIGHT of at least 64x64, got \"" << windowSize << "\"\n";
+    return {ParseOutcome::Exit, 2};
+  }
+  if (out.commandDriven() && (out.frames || out.seconds)) {
+    std::cerr << "hallpass: --control and --script advance frames by command; drop --frames and --seconds\n";
+    return {ParseOutcome::Exit, 2};
+  }
+  if (out.commandDriven()) out.headless = true;  // the commands own the frames: no window loop
   if (out.seed == 0)
     out.seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
   return {};

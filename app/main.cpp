@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/control/command_loop.h"
 #include "app/headless_loop.h"
+#ifdef HP_DESKTOP
+#include "app/desktop/desktop_loop.h"
+#endif
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -40,12 +44,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (!opt.headless) {
-    // The desktop front end is not part of this build yet: the game runs without a window.
-    log::info(hasDisplay() ? "no desktop front end in this build: running headless"
-                           : "no display: running headless");
-    opt.headless = true;
+#ifndef HP_DESKTOP
+  if (opt.needsWindow()) {
+    std::cerr << "hallpass: this build has no desktop front end (--screenshot, --bench-render, --demo-scene)\n";
+    return 2;
   }
+#endif
 
   Engine engine(paths, std::move(store.prefs), opt.seed);
   try {
@@ -57,8 +61,27 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   log::info("hallpass " HP_VERSION " seed " + std::to_string(opt.seed) + ", data in " + paths.userDir.string());
+  auto stop = [] { return gStop != 0; };
+#ifdef HP_DESKTOP
+  // A window when there is somewhere to show it; SDL_VIDEODRIVER names one without a display (offscreen).
+  if (!opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"))) {
+    if (auto code = app::runDesktop(engine, opt, stop)) {
+      engine.shutdown();
+      return *code;
+    }
+  }
+  if (opt.needsWindow()) {
+    std::cerr << "hallpass: no window could be opened (see the log); --screenshot, --bench-render and --demo-scene need one\n";
+    return 1;
+  }
+#endif
+  if (!opt.headless) log::info(hasDisplay() ? "no window: running headless" : "no display: running headless");
   engine.loadFirstScene("Entry");
-  app::runHeadless(engine, opt, [] { return gStop != 0; });
+  int code = 0;
+  if (opt.commandDriven())
+    code = app::runCommandLoop(engine, opt, stop);
+  else
+    app::runHeadless(engine, opt, stop);
   engine.shutdown();
-  return 0;
+  return code;
 }

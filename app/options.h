@@ -13,6 +13,9 @@ struct Options {
   bool headless = false;
   bool dev = false;
   bool realtime = false;
+  bool control = false;               // commands on stdin, answers on stdout (docs/automation.md)
+  std::filesystem::path script;       // the same commands from a file; a failed one ends the run
+  bool commandDriven() const { return control || !script.empty(); }
   std::filesystem::path dataDir;      // empty: the user's data directory
   std::filesystem::path dataRoot;     // empty: found next to the binary or in the source tree
   std::uint64_t seed = 0;             // 0: taken from the clock
@@ -20,6 +23,13 @@ struct Options {
   std::optional<long> frames;         // run this many frames, then quit
   std::optional<double> seconds;      // run this many game-loop seconds, then quit
   float fixedDelta = 1.0f / 60;       // headless frame delta
+  // Desktop front end only:
+  std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
+  std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit
+  bool benchRender = false;           // draw the demo scene for --seconds (default 10), print frame times
+  std::string demoScene;              // "day" or "night": the front end's own test scene instead of the game
+  int windowWidth = 1280, windowHeight = 720;  // window points at start
+  bool needsWindow() const { return !screenshot.empty() || benchRender || !demoScene.empty(); }
 };
 
 enum class ParseOutcome { Run, Exit };

@@ -1,0 +1,66 @@
+#include "app/desktop/window.h"
+
+#include <GL/glew.h>
+
+#include "engine/core/log.h"
+
+namespace hp::app {
+
+std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow("Hall Pass", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  glewExperimental = GL_TRUE;
+  // Debian's GLEW is built for GLX: under EGL it reports "no GLX display" after loading every
+  // function anyway, so that one code counts as success.
+  if (GLenum rc = glewInit(); rc != GLEW_OK && rc != GLEW_ERROR_NO_GLX_DISPLAY) {
+    error = reinterpret_cast<const char*>(glewGetErrorString(rc));
+    return nullptr;
+  }
+  if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
+    log::warning("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
+  log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::drawableSize() const {
+  glm::ivec2 s;
+  SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+  return s;
+}
+
+Vec2 Window::pixelScale() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  glm::ivec2 d = drawableSize();
+  return {w > 0 ? float(d.x) / float(w) : 1.0f, h > 0 ? float(d.y) / float(h) : 1.0f};
+}
+
+void Window::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    log::warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+}
+
+}  // namespace hp::app

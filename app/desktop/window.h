@@ -1,0 +1,39 @@
+#pragma once
+// The game's SDL window with its OpenGL 3.3 core context. Sizes are in drawable pixels (what GL
+// draws into); window points differ on high-DPI screens and only matter for mouse positions.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace hp::app {
+
+struct WindowConfig {
+  int width = 1280, height = 720;  // window points [Limit: > 0]
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // The window, or null with the reason in `error`.
+  static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* handle() const { return window_; }
+  glm::ivec2 drawableSize() const;
+  // Drawable pixels per window point, for mouse and touch positions.
+  Vec2 pixelScale() const;
+  void toggleFullscreen();
+  void swap() { SDL_GL_SwapWindow(window_); }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace hp::app
