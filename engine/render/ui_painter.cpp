@@ -16,8 +16,10 @@
 namespace hp::render {
 namespace {
 
-// Baked sizes in pixels: text is drawn from the nearest larger one, so it is scaled down, never up.
-constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
+// Baked sizes in pixels: text is drawn from the nearest larger one, so it is scaled down (only text
+// above the largest is scaled up). Few sizes keep the atlas small: it is built before the first frame.
+constexpr float kFontSizes[] = {18, 30, 48, 80};
+constexpr float kOversampleBelow = 40;  // smaller sizes are rasterised at twice the width
 constexpr float kPressedShade = 0.78f;  // a held widget darkens
 constexpr float kDisabledAlpha = 0.5f;  // a widget that takes no input fades
 constexpr float kCornerRadius = 6;     // reference pixels, flat-colour images only
@@ -72,13 +74,13 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF,
-                                    0x2190, 0x21FF, 0};  // Latin, Cyrillic, punctuation, currency, arrows
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0x20AC, 0x20BD, 0};
+                                    // Latin-1, Cyrillic, punctuation, currency signs
   std::error_code ec;
   if (std::filesystem::is_regular_file(fontFile, ec)) {
     for (float size : kFontSizes) {
       ImFontConfig cfg;
-      cfg.OversampleH = 2;
+      cfg.OversampleH = size < kOversampleBelow ? 2 : 1;
       fonts_.push_back(io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &cfg, kRanges));
     }
     cyrillic_ = true;
