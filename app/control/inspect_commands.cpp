@@ -1,0 +1,102 @@
+// Commands that read the game and change nothing: scene, tree, get, prefs, log, mark.
+#include <limits>
+#include <string>
+
+#include "app/control/commands.h"
+#include "engine/core/log.h"
+
+namespace hp::app::control {
+
+namespace {
+
+GameObject& objectAt(Engine& engine, const std::string& path) {
+  GameObject* g = engine.find(path);
+  if (!g || g->destroyed()) throw CommandError("no object at '" + path + "'");
+  return *g;
+}
+
+Json describe(const GameObject& g) {
+  Json node{{"name", g.name()}, {"active", g.activeSelf()}, {"activeInHierarchy", g.activeInHierarchy()}};
+  Json components = Json::array(), operations = Json::object();
+  for (auto& c : g.components()) {
+    if (c->destroyed()) continue;
+    components.push_back(c->typeName());
+    if (auto names = c->operationNames(); !names.empty()) operations[c->typeName()] = names;
+  }
+  node["components"] = components;
+  if (!operations.empty()) node["ops"] = operations;
+  Json children = Json::array();
+  for (Transform* t : g.transform().children())
+    if (!t->gameObject().destroyed()) children.push_back(describe(t->gameObject()));
+  if (!children.empty()) node["children"] = children;
+  return node;
+}
+
+Json scene(Context& ctx, const Request&) {
+  const SceneInfo& s = ctx.engine.scenes().activeScene();
+  return {{"name", s.name}, {"buildIndex", s.buildIndex}};
+}
+
+Json tree(Context& ctx, const Request& r) {
+  Json objects = Json::array();
+  if (r.has("path")) {
+    objects.push_back(describe(objectAt(ctx.engine, r.string("path"))));
+  } else {
+    for (GameObject* g : ctx.engine.roots()) objects.push_back(describe(*g));
+  }
+  return {{"objects", objects}};
+}
+
+Json get(Context& ctx, const Request& r) {
+  std::string path = r.string("path");
+  ui::WidgetState s = ui::inspect(ctx.engine, path);
+  if (!s.found) throw CommandError("no object at '" + path + "'");
+  return widgetFields(s);
+}
+
+Json prefs(Context& ctx, const Request&) {
+  Json all = Json::object();
+  for (auto& [key, value] : ctx.engine.prefs().values()) all[key] = prefEntry(value);
+  return {{"prefs", all}};
+}
+
+Json logLines(Context&, const Request& r) {
+  Log& log = Log::get();
+  long since = r.integer("since", 0, 0, std::numeric_limits<long>::max());
+  Json lines = Json::array();
+  for (auto& e : log.since(std::uint64_t(since)))
+    lines.push_back({{"seq", e.seq}, {"level", logLevelName(e.level)}, {"text", e.text}});
+  return {{"lines", lines}, {"mark", log.mark()}};
+}
+
+Json mark(Context&, const Request&) { return {{"mark", Log::get().mark()}}; }
+
+}  // namespace
+
+Json widgetFields(const ui::WidgetState& s) {
+  Json out{{"path", s.path}, {"active", s.active}};
+  if (s.text) out["text"] = *s.text;
+  if (s.interactable) out["interactable"] = *s.interactable;
+  if (s.isOn) out["isOn"] = *s.isOn;
+  if (s.value) out["value"] = *s.value;
+  if (s.fill) out["fill"] = *s.fill;
+  return out;
+}
+
+Json prefEntry(const Prefs::Value& value) {
+  static constexpr const char* kTypes[] = {"int", "float", "string"};
+  Json out{{"type", kTypes[value.index()]}};
+  std::visit([&](auto& v) { out["value"] = v; }, value);
+  return out;
+}
+
+void addInspectCommands(CommandTable& t) {
+  t["scene"] = scene;
+  t["tree"] = tree;
+  t["get"] = get;
+  t["prefs"] = prefs;
+  t["log"] = logLines;
+  t["mark"] = mark;
+}
+
+}  // namespace hp::app::control
