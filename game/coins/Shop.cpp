@@ -1,0 +1,142 @@
+#include "game/coins/Shop.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/prefs.h"
+#include "game/shell/MultiSceneManager.h"
+
+namespace {
+
+hp::Prefs& prefs() { return hp::Engine::current()->prefs(); }
+
+int dateNumber(const hp::net::DateTime& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+// The device's local date and time in its default format; kept for the record, read by nothing.
+std::string localNowText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[128];
+  return std::strftime(text, sizeof text, "%c", &local) ? text : "";
+}
+
+}  // namespace
+
+Shop::Shop() {
+  expose("UA_Open", [this] { UA_Open(); });
+  expose("UA_Close", [this] { UA_Close(); });
+  expose("UA_GetForWatchAds", [this] { UA_GetForWatchAds(); });
+  expose("MY_GamePause(false)", [this] { MY_GamePause(false); });
+}
+
+void Shop::start() {
+  _goods = prefs().getInt(goodsKey, 0);
+  if (WatchAdsAwailableCount() < 0) {
+    hp::log::warning("Shop: a negative video allowance was stored; it is 0");
+    WatchAdsAwailableCount(0);
+  }
+  if (IsNewDay()) {
+    WatchAdsAwailableCount(kVideosPerDay);
+    prefs().setString(lastDayTextKey, localNowText());
+    // The day just recorded and its allowance go to disk together: a crash between them would
+    // otherwise mark the day as renewed and leave the old allowance.
+    prefs().save();
+  }
+  _ShowWatchAds();
+}
+
+void Shop::Goods(int value) {
+  _goods = value;
+  prefs().setInt(goodsKey, value);
+  goodsChanged.invoke();
+}
+
+void Shop::MY_AddGoods(int amount) {
+  long long sum = (long long)_goods + amount;
+  Goods(int(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+int Shop::WatchAdsAwailableCount() const { return prefs().getInt(watchAdsAwailableCountKey, 0); }
+void Shop::WatchAdsAwailableCount(int value) { prefs().setInt(watchAdsAwailableCountKey, value); }
+
+bool Shop::IsNewDay() {
+  int last = prefs().getInt(lastDayNumberKey, 0);
+  hp::log::warning("0: " + std::to_string(last));
+  hp::log::warning("1");
+  auto date = MultiSceneManager::GetCurrentDateTime();
+  if (!date) {
+    hp::log::warning("3");
+    return false;
+  }
+  int day = date->day;
+  hp::log::warning("2: " + std::to_string(day));
+  // Stores from before the full date was kept fall back to the day number alone.
+  bool sameDay =
+      prefs().hasKey(lastDateKey) ? prefs().getInt(lastDateKey, 0) == dateNumber(*date) : last != 0 && day == last;
+  if (sameDay) return false;
+  prefs().setInt(lastDayNumberKey, day);
+  prefs().setInt(lastDateKey, dateNumber(*date));
+  hp::log::warning(last == 0 ? "4: lastDay == 0" : "5: currentDay != lastDay");
+  hp::log::warning((last == 0 ? "4.1: " : "5.1: ") + std::to_string(day));
+  return true;
+}
+
+void Shop::MY_ShowError(const std::string& message) {
+  text_ErrorNumber->text = message;
+  go_PanelError->setActive(true);
+}
+
+void Shop::MY_GamePause(bool isPause) {
+  auto& audio = engine().system<hp::AudioSystem>();
+  if (isPause) {
+    // A second pause must not save the frozen scale, or the resume would stay frozen.
+    if (!_isPausedHere) {
+      _gameTimeScale = time().timeScale;
+      _listenerWasPaused = audio.listenerPaused();
+    }
+    _isPausedHere = true;
+    time().timeScale = 0;
+    audio.setListenerPaused(true);
+  } else {
+    time().timeScale = _gameTimeScale;
+    // Resuming gives back the sound as it was: a player who had turned it off stays muted.
+    if (_isPausedHere) audio.setListenerPaused(_listenerWasPaused);
+    _isPausedHere = false;
+  }
+  go_PanelPause->setActive(isPause);
+}
+
+void Shop::UA_Open() { go_PanelShop->setActive(true); }
+
+void Shop::UA_Close() {
+  go_PanelShop->setActive(false);
+  go_PanelError->setActive(false);
+}
+
+void Shop::UA_GetForWatchAds() {
+  if (WatchAdsAwailableCount() <= 0) return;
+  // Rewarded videos come from the ad controller, which this build does not have yet: the player is
+  // told that no video is available, and the balance and the allowance stay as they are.
+  MY_ShowError(kNoVideoText);
+}
+
+void Shop::_WatchAds() {
+  int left = WatchAdsAwailableCount();
+  if (left <= 0) {
+    hp::log::warning("Shop: a video reward came with no videos left today; nothing paid");
+    return;
+  }
+  MY_AddGoods(kCoinsPerVideo);
+  WatchAdsAwailableCount(left - 1);
+  _ShowWatchAds();
+}
+
+void Shop::_ShowWatchAds() {
+  int left = WatchAdsAwailableCount();
+  button_WatchAds->setInteractable(left > 0);
+  image_Arrow->gameObject().setActive(button_WatchAds->interactable());
+  text_WatchAdsAwailableCount->text = std::to_string(left);
+}
