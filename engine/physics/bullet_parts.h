@@ -1,0 +1,87 @@
+#pragma once
+// The Bullet side of the physics layer, shared by its source files and seen by nothing else.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/contacts.h"
+#include "engine/physics/physics_world.h"
+
+namespace hp {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btTransform toBt(Vec3 position, Quat rotation) {
+  return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), toBt(position));
+}
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Broadphase groups: which kinds of Bullet objects may touch at all. Two static kinds never do, nor a
+// kinematic body and a static solid.
+enum PhysicsGroup : int {
+  kStaticSolid = 1,
+  kStaticTrigger = 2,
+  kKinematicBody = 4,
+  kDynamicBody = 8,
+  kMovingTrigger = 16,  // a trigger that moves with a body
+};
+int groupMask(int group);
+
+// What one Bullet object stands for; its user pointer.
+struct PhysicsLink {
+  std::vector<Collider*> parts;  // a collider of its own: one; a body: its solid colliders in child order
+  Rigidbody* body = nullptr;     // the body the object belongs to, if any
+  // The collider behind a child index Bullet reports (a triangle index for a mesh).
+  Collider* part(int childIndex) const {
+    return parts.size() > 1 && childIndex >= 0 && childIndex < int(parts.size()) ? parts[childIndex] : parts.front();
+  }
+};
+
+inline const PhysicsLink& linkOf(const btCollisionObject* o) {
+  return *static_cast<const PhysicsLink*>(o->getUserPointer());
+}
+
+struct ColliderSlot {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // null while the collider is part of a body's shape
+  PhysicsLink link;
+  Vec3 scale{1};     // the world scale the shape was built with
+  Vec3 position{0};  // the pose last given to Bullet
+  Quat rotation{1, 0, 0, 0};
+};
+
+struct BodySlot {
+  std::unique_ptr<btCompoundShape> compound;  // the body's shape, unless it is one centred collider's own
+  std::unique_ptr<btRigidBody> body;
+  PhysicsLink link;
+  Vec3 position{0};  // the pose last given to or taken from Bullet
+  Quat rotation{1, 0, 0, 0};
+};
+
+// World scale of a transform: the product of the local scales up to the root (signed).
+Vec3 worldScale(const Transform& t);
+// Where a collider's volume is in the world, with its center applied at the given scale.
+void volumePose(const Collider& c, Vec3 scale, Vec3& position, Quat& rotation);
+
+// Keeps out of the broadphase what the groups rule out, and a body's touches with its own parts.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  std::vector<ContactTracker::Touch> touches;  // reused every step
+};
+
+}  // namespace hp

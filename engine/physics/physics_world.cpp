@@ -1,0 +1,256 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/bullet_parts.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contacts.h"
+#include "engine/physics/rigidbody.h"
+
+namespace hp {
+
+int groupMask(int group) {
+  switch (group) {
+    case kStaticSolid:
+      return kDynamicBody | kMovingTrigger;
+    case kStaticTrigger:
+      return kKinematicBody | kDynamicBody | kMovingTrigger;
+    case kKinematicBody:
+      return kStaticTrigger | kDynamicBody | kMovingTrigger;
+    default:
+      return kStaticSolid | kStaticTrigger | kKinematicBody | kDynamicBody | kMovingTrigger;
+  }
+}
+
+Vec3 worldScale(const Transform& t) {
+  Vec3 s = t.localScale();
+  for (const Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale();
+  return s;
+}
+
+void volumePose(const Collider& c, Vec3 scale, Vec3& position, Quat& rotation) {
+  rotation = c.transform().rotation();
+  position = c.transform().position() + rotation * (c.center() * scale);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  const PhysicsLink& a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+  const PhysicsLink& b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  return !a.body || a.body != b.body;
+}
+
+PhysicsWorld::PhysicsWorld(Engine&) : bt_(std::make_unique<Bullet>()), contacts_(std::make_unique<ContactTracker>()) {
+  bt_->world.setGravity(toBt(gravity_));
+  // Static objects sleep and are refreshed only when their transform moves (readTransforms).
+  bt_->world.setForceUpdateAllAabbs(false);
+  bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+  // Push overlapping bodies apart without giving them speed: a body driven into a wall by a set velocity
+  // must stop there, not drift back off it.
+  bt_->world.getSolverInfo().m_splitImpulse = 1;
+  bt_->world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+}
+
+// Every collider and body has left by now: the engine destroys objects before its systems.
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::size_t PhysicsWorld::contactCount() const { return contacts_->size(); }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  gravity_ = g;
+  bt_->world.setGravity(toBt(g));
+  for (Rigidbody* rb : bodies_) rb->applyMotion();
+}
+
+// ---------------------------------------------------------------- colliders
+
+void PhysicsWorld::attach(Collider& c) {
+  c.world_ = this;
+  if (!layerBit(c.layer()))
+    c.reportError("layer " + std::to_string(c.layer()) + " is outside 0..31, so no ray cast will hit it");
+  link(c);
+}
+
+void PhysicsWorld::detach(Collider& c) {
+  unlink(c);
+  c.world_ = nullptr;
+  contacts_->endAll(c);  // last: the exit handlers may do anything, including enabling it again
+}
+
+void PhysicsWorld::reshape(Collider& c) {
+  unlink(c);
+  link(c);
+}
+
+Rigidbody* PhysicsWorld::bodyFor(const Collider& c) const {
+  if (!c.canMove()) return nullptr;
+  for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+    if (Rigidbody* rb = g->getComponent<Rigidbody>(); rb && rb->slot_) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld::link(Collider& c) {
+  Vec3 scale = worldScale(c.transform());
+  auto shape = c.makeShape(scale);
+  if (!shape) return;
+  c.slot_ = std::make_unique<ColliderSlot>();
+  c.slot_->shape = std::move(shape);
+  c.slot_->scale = scale;
+  c.slot_->link.parts = {&c};
+  c.body_ = bodyFor(c);
+  colliders_.push_back(&c);
+  if (c.body_ && !c.isTrigger()) {
+    auto& parts = c.body_->slot_->link.parts;
+    parts.insert(std::upper_bound(parts.begin(), parts.end(), &c,
+                                  [](const Collider* x, const Collider* y) { return x->id() < y->id(); }),
+                 &c);
+    rebuild(*c.body_);
+  } else {
+    addStandalone(c);
+  }
+}
+
+void PhysicsWorld::addStandalone(Collider& c) {
+  ColliderSlot& s = *c.slot_;
+  const bool moving = c.body_ != nullptr;
+  s.link.body = c.body_;
+  s.object = std::make_unique<btCollisionObject>();
+  s.object->setCollisionShape(s.shape.get());
+  s.object->setUserPointer(&s.link);
+  s.object->setFriction(c.friction());
+  int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  s.object->setCollisionFlags(flags);
+  s.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  volumePose(c, s.scale, s.position, s.rotation);
+  s.object->setWorldTransform(toBt(s.position, s.rotation));
+  const int group = c.isTrigger() ? (moving ? kMovingTrigger : kStaticTrigger) : kStaticSolid;
+  bt_->world.addCollisionObject(s.object.get(), group, groupMask(group));
+}
+
+void PhysicsWorld::unlink(Collider& c) {
+  if (!c.slot_) return;
+  std::erase(colliders_, &c);
+  if (c.slot_->object) {
+    bt_->world.removeCollisionObject(c.slot_->object.get());
+  } else if (c.body_->slot_) {  // a part of a body's shape; the body rebuilds before the shape goes
+    std::erase(c.body_->slot_->link.parts, &c);
+    rebuild(*c.body_);
+  }
+  c.slot_.reset();
+  c.body_ = nullptr;
+}
+
+void PhysicsWorld::relinkMoved() {
+  auto all = colliders_;
+  for (Collider* c : all)
+    if (bodyFor(*c) != c->body_) reshape(*c);
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::attach(Rigidbody& rb) {
+  rb.world_ = this;
+  rb.slot_ = std::make_unique<BodySlot>();
+  BodySlot& s = *rb.slot_;
+  s.link.body = &rb;
+  s.compound = std::make_unique<btCompoundShape>(false, 0);
+  s.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, s.compound.get()));
+  s.body->setUserPointer(&s.link);
+  bodies_.push_back(&rb);
+  rebuild(rb);
+  rb.setVelocity(rb.velocity_);
+  rb.setAngularVelocity(rb.angularVelocity_);
+  relinkMoved();
+}
+
+void PhysicsWorld::detach(Rigidbody& rb) {
+  rb.velocity_ = rb.velocity();
+  rb.angularVelocity_ = rb.angularVelocity();
+  bt_->world.removeRigidBody(rb.slot_->body.get());
+  std::erase(bodies_, &rb);
+  rb.slot_.reset();  // the parts keep their shapes; relinking gives them to a parent's body or makes them static
+  rb.world_ = nullptr;
+  relinkMoved();
+}
+
+void PhysicsWorld::rebuild(Rigidbody& rb) {
+  BodySlot& s = *rb.slot_;
+  btRigidBody& body = *s.body;
+  if (body.isInWorld()) bt_->world.removeRigidBody(&body);
+  s.position = rb.transform().position();
+  s.rotation = rb.transform().rotation();
+  const btTransform pose = toBt(s.position, s.rotation);
+  const btTransform toLocal = pose.inverse();
+  auto compound = std::make_unique<btCompoundShape>(false, int(s.link.parts.size()));
+  for (Collider* part : s.link.parts) {
+    Vec3 p;
+    Quat q;
+    volumePose(*part, part->slot_->scale, p, q);
+    compound->addChildShape(toLocal * toBt(p, q), part->slot_->shape.get());
+  }
+  s.compound = std::move(compound);
+  // A lone collider in the body's own place needs no compound. It also meets walls a step sooner:
+  // Bullet tests compound children against others by their bare bounds, without the contact margin.
+  const Collider* only = s.link.parts.size() == 1 ? s.link.parts.front() : nullptr;
+  const bool bare = only && &only->gameObject() == &rb.gameObject() && only->center() == Vec3(0);
+  body.setCollisionShape(bare ? only->slot_->shape.get() : s.compound.get());
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setFriction(s.link.parts.empty() ? 0.5f : s.link.parts.front()->friction());
+  rb.applyMass();
+  const int group = rb.isKinematic() ? kKinematicBody : kDynamicBody;
+  bt_->world.addRigidBody(&body, group, groupMask(group));
+  rb.applyMotion();
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::readTransforms(float dt) {
+  for (Collider* c : colliders_) {
+    ColliderSlot& s = *c->slot_;
+    if (!s.object) continue;  // parts move with their body
+    Vec3 p;
+    Quat q;
+    volumePose(*c, s.scale, p, q);
+    if (p == s.position && q == s.rotation) continue;
+    s.position = p;
+    s.rotation = q;
+    s.object->setWorldTransform(toBt(p, q));
+    bt_->world.updateSingleAabb(s.object.get());
+  }
+  for (Rigidbody* rb : bodies_) rb->beforeStep(dt);
+}
+
+void PhysicsWorld::collectTouches() {
+  auto& out = bt_->touches;
+  out.clear();
+  btDispatcher& d = bt_->dispatcher;
+  for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const PhysicsLink& l0 = linkOf(m->getBody0());
+    const PhysicsLink& l1 = linkOf(m->getBody1());
+    const bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      // Solids touch within Bullet's contact margin; a trigger needs a real overlap.
+      if (trigger && pt.getDistance() >= 0) continue;
+      ContactPoint cp{toVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec3(pt.m_normalWorldOnB),
+                      pt.getDistance()};
+      out.push_back({l0.part(pt.m_index0), l1.part(pt.m_index1), trigger, cp});
+    }
+  }
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+  readTransforms(dt);
+  bt_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt: the engine's fixed step is the clock
+  for (Rigidbody* rb : bodies_) rb->afterStep();
+  collectTouches();
+  contacts_->update(bt_->touches);
+}
+
+}  // namespace hp
