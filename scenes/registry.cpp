@@ -5,6 +5,7 @@
 #include "game/shell/Global_Updater.h"
 #include "game/shell/MultiSceneManager.h"
 #include "game/shell/Story_Main.h"
+#include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
 #include "scenes/whats_new_scene.h"
 
@@ -32,6 +33,7 @@ void addDevTools(Engine& e, const GameSetup& setup) {
 void buildEntry(Engine& e, const GameSetup& setup) {
   addMultiSceneManager(e.createObject("MultiSceneManager"));
   e.createObject("Global_Updater").addComponent<Global_Updater>();
+  buildWallet(e);
   auto& story = e.createObject("Story");
   story.addComponent<Story_Main>();
   story.addComponent<Entry>();
