@@ -1,9 +1,8 @@
 #pragma once
 // The coin wallet with its panels, and the menu's item shop panel.
 #include "engine/core/engine.h"
-
-class PanelShop;
-class Shop;
+#include "game/coins/Shop.h"
+#include "game/menu/PanelShop.h"
 
 namespace hp::scenes {
 
