@@ -1,0 +1,232 @@
+#include "engine/nav/nav_mesh_agent.h"
+
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/nav/nav_detour.h"
+#include "engine/nav/navigation_system.h"
+
+namespace hp {
+
+namespace {
+
+constexpr float kArriveDistance = 0.05f;  // this close to the end of its path an agent is there
+constexpr float kSamePlace = 0.05f;       // a path ending this close to the destination reaches it
+constexpr float kTurnMinSpeed = 0.1f;     // slower than this an agent keeps its facing
+
+// NaN and negative settings read as 0.
+float nonNegative(float v) { return v > 0 ? v : 0; }
+
+dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool walking) {
+  dtCrowdAgentParams p{};
+  p.radius = a.radius > 0.05f ? std::min(a.radius, NavigationSystem::kMaxAgentRadius) : 0.05f;
+  p.height = a.height > 0.1f ? a.height : 0.1f;
+  p.maxAcceleration = nonNegative(a.acceleration);
+  p.maxSpeed = a.isStopped ? 0 : nonNegative(a.speed);
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.separationWeight = 2;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // Avoidance steers away from the mesh's edges too, so a standing agent would drift off a
+  // destination next to a wall: only walking agents avoid.
+  if (walking) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  return p;
+}
+
+std::string describe(Vec3 p) {
+  std::ostringstream out;
+  out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return out.str();
+}
+
+}  // namespace
+
+NavigationSystem& NavMeshAgent::system() const { return engine().system<NavigationSystem>(); }
+
+void NavMeshAgent::onEnable() { system().add(*this); }
+void NavMeshAgent::onDisable() { system().remove(*this); }
+
+// ---------------------------------------------------------------- on and off the mesh
+
+bool NavMeshAgent::place(Vec3 position) {
+  NavigationSystem& sys = system();
+  NavMesh* mesh = sys.mesh();
+  if (!mesh) return false;
+  dtCrowd& crowd = *sys.crowd();
+  const nav::Snap at = nav::snap(mesh->query(), *crowd.getFilter(0), position, NavMesh::kSnapExtent);
+  if (at.ref) {
+    const dtCrowdAgentParams params = crowdParams(*this, false);
+    slot_ = crowd.addAgent(nav::dt(at.point), &params);
+  }
+  if (slot_ < 0) {
+    if (!warnedOffMesh_)
+      log::warning("NavMeshAgent on '" + gameObject().name() + "' waits off the navigation mesh: " +
+                   (at.ref ? "the crowd is full (" + std::to_string(NavigationSystem::kMaxAgents) + " agents)"
+                           : "no mesh near " + describe(position)));
+    warnedOffMesh_ = true;
+    return false;
+  }
+  warnedOffMesh_ = false;
+  leg_ = Leg::None;
+  partial_ = false;
+  transform().setPosition(at.point);
+  return true;
+}
+
+void NavMeshAgent::unplace() {
+  if (slot_ >= 0) system().crowd()->removeAgent(slot_);
+  slot_ = -1;
+  leg_ = Leg::None;
+}
+
+bool NavMeshAgent::onMesh() const { return system().mesh() && slot_ >= 0; }
+bool NavMeshAgent::isOnNavMesh() const { return onMesh(); }
+
+bool NavMeshAgent::warp(Vec3 position) {
+  if (!onMesh() || !system().mesh()->nearestPoint(position, NavMesh::kSnapExtent)) return false;
+  unplace();
+  return place(position);
+}
+
+// ---------------------------------------------------------------- paths
+
+bool NavMeshAgent::setDestination(Vec3 target) { return onMesh() && plan(target); }
+bool NavMeshAgent::hasPath() const { return onMesh() && leg_ == Leg::Moving; }
+
+bool NavMeshAgent::plan(Vec3 target) {
+  NavigationSystem& sys = system();
+  const dtNavMeshQuery& query = sys.mesh()->query();
+  dtCrowd& crowd = *sys.crowd();
+  const dtQueryFilter& filter = *crowd.getFilter(0);
+  dtCrowdAgent& ag = *crowd.getEditableAgent(slot_);
+  nav::Snap start{ag.corridor.getFirstPoly(), nav::vec(ag.npos)};
+  if (!query.isValidPolyRef(start.ref, &filter))  // carved away while the crowd stood still
+    start = nav::snap(query, filter, start.point, NavMesh::kSnapExtent);
+  const nav::Snap goal = nav::snap(query, filter, target, NavMesh::kSnapExtent);
+  nav::PolyPath path;
+  if (!nav::planPath(query, filter, start, goal, path)) return false;
+
+  // The path is handed to the crowd whole, so the agent sets off this frame. A partial path ends at
+  // its own last polygon: the crowd then sees it as complete and never re-plans towards the goal.
+  ag.corridor.setCorridor(nav::dt(path.end), path.polys, path.count);
+  ag.boundary.reset();
+  ag.partial = false;
+  ag.targetRef = path.polys[path.count - 1];
+  std::copy_n(nav::dt(path.end), 3, ag.targetPos);
+  ag.targetPathqRef = DT_PATHQ_INVALID;
+  ag.targetReplan = false;
+  ag.targetReplanTime = 0;
+  ag.targetState = DT_CROWDAGENT_TARGET_VALID;
+
+  destination_ = goal.point;
+  partial_ = !path.complete;
+  planRevision_ = sys.revision();
+  leg_ = Leg::Moving;
+  return true;
+}
+
+bool NavMeshAgent::endShortOfDestination() const {
+  const dtCrowdAgent& ag = *system().crowd()->getAgent(slot_);
+  return distance(nav::vec(ag.corridor.getTarget()), destination_) > kSamePlace;
+}
+
+float NavMeshAgent::liveRemaining() const {
+  NavigationSystem& sys = system();
+  const dtCrowdAgent& ag = *sys.crowd()->getAgent(slot_);
+  return nav::pathLength(nav::straightPath(sys.mesh()->query(), nav::vec(ag.npos), nav::vec(ag.corridor.getTarget()),
+                                           ag.corridor.getPath(), ag.corridor.getPathCount()));
+}
+
+NavPathStatus NavMeshAgent::pathStatus() const {
+  if (!onMesh() || leg_ == Leg::None) return NavPathStatus::Invalid;
+  const bool partial = partial_ || (leg_ == Leg::Moving && endShortOfDestination());
+  return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+float NavMeshAgent::remainingDistance() const {
+  if (!onMesh()) return 0;
+  switch (leg_) {
+    case Leg::Moving:
+      return liveRemaining();
+    case Leg::Arrived:
+      return remainingAtArrival_;
+    case Leg::None:
+      break;
+  }
+  return 0;
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  return onMesh() ? nav::vec(system().crowd()->getAgent(slot_)->vel) : Vec3{};
+}
+
+// ---------------------------------------------------------------- the frame
+
+void NavMeshAgent::beforeCrowd() {
+  NavigationSystem& sys = system();
+  if (slot_ < 0 && !place(transform().position())) return;  // still no mesh here
+  dtCrowd& crowd = *sys.crowd();
+  if (crowd.getAgent(slot_)->state == DT_CROWDAGENT_STATE_INVALID) {
+    // Carving closed over the agent further than the crowd looks for a way out: put it on the
+    // nearest free spot and let it carry on.
+    const Leg leg = leg_;
+    const Vec3 at = nav::vec(crowd.getAgent(slot_)->npos), goal = destination_;
+    unplace();
+    if (place(at) && leg != Leg::None) plan(goal);
+    if (slot_ < 0) return;
+  } else if (leg_ != Leg::None && partial_ && planRevision_ != sys.revision()) {
+    // The mesh changed since this agent found its way cut: look again, once per change.
+    planRevision_ = sys.revision();
+    plan(destination_);
+  }
+  const dtCrowdAgentParams params = crowdParams(*this, leg_ == Leg::Moving);
+  crowd.updateAgentParameters(slot_, &params);
+}
+
+void NavMeshAgent::afterCrowd(float dt) {
+  if (slot_ < 0) return;
+  if (leg_ == Leg::Moving && dt > 0) checkArrival();  // corners are only fresh when the crowd stepped
+  transform().setPosition(nav::vec(system().crowd()->getAgent(slot_)->npos));
+  turn(dt);
+}
+
+void NavMeshAgent::checkArrival() {
+  dtCrowd& crowd = *system().crowd();
+  const dtCrowdAgent& ag = *crowd.getAgent(slot_);
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return;  // the crowd is planning again
+  // The crowd keeps the next few corners; when the path's end is among them they give the distance.
+  float left = 0;
+  Vec3 at = nav::vec(ag.npos);
+  for (int i = 0; i < ag.ncorners; ++i) {
+    const Vec3 corner = nav::vec(&ag.cornerVerts[i * 3]);
+    left += distance(at, corner);
+    at = corner;
+  }
+  const bool endInSight = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+  const float stop = std::max(nonNegative(stoppingDistance), kArriveDistance);
+  if (left > stop) return;
+  if (!endInSight && (left = liveRemaining()) > stop) return;
+  partial_ = partial_ || endShortOfDestination();
+  remainingAtArrival_ = left;
+  leg_ = Leg::Arrived;
+  crowd.resetMoveTarget(slot_);
+}
+
+void NavMeshAgent::turn(float dt) {
+  const float maxStep = nonNegative(angularSpeed) * dt;
+  const Vec3 v = velocity();
+  if (maxStep <= 0 || v.x * v.x + v.z * v.z < kTurnMinSpeed * kTurnMinSpeed) return;
+  const Vec3 f = transform().forward();
+  const float facing = std::atan2(f.x, f.z) * kRad2Deg, heading = std::atan2(v.x, v.z) * kRad2Deg;
+  const float step = std::clamp(deltaAngle(facing, heading), -maxStep, maxStep);
+  if (step != 0) transform().setRotation(fromEuler({0, step, 0}) * transform().rotation());
+}
+
+}  // namespace hp

@@ -1,0 +1,85 @@
+#pragma once
+// A character that walks the navigation mesh: give it a destination and the crowd steers it there
+// around walls, carved obstacles and other agents, moving and turning its object every frame.
+//
+// While enabled the agent owns its object's position: move it with warp(), not through the transform
+// (the next frame puts it back). Disabling takes it off the mesh and leaves the object where it is, so
+// a carrier can move it; enabling puts it back on the mesh at the object's position, with no destination.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace hp {
+
+class NavigationSystem;
+
+enum class NavPathStatus {
+  Complete,  // the path ends at the destination
+  Partial,   // the destination cannot be reached; the path ends at the reachable point nearest to it
+  Invalid,   // no path: no destination, or the agent is not on a mesh
+};
+
+class NavMeshAgent : public Component {
+ public:
+  // Read every frame, so changes act at once.
+  float speed = 3.5f;           // top speed, units/s; below 0 reads as 0 [Limit: >= 0]
+  float acceleration = 8.0f;    // units/s² [Limit: >= 0]
+  float angularSpeed = 120.0f;  // turning towards the direction of travel, degrees/s [Limit: >= 0]
+  float stoppingDistance = 0;   // stops this far along the path short of the destination [Limit: >= 0]
+  float radius = 0.5f;          // for keeping clear of other agents [Limit: 0 < x <= kMaxAgentRadius]
+  float height = 2.0f;          // [Limit: > 0]
+  bool isStopped = false;       // brakes and stands, keeping the path for when it is cleared
+
+  // Plans a path to the mesh point nearest `target` (searched generously around it). When that point
+  // cannot be reached the agent walks to the reachable point nearest to it and stands there; it plans
+  // again only when carving changes the mesh. False, changing nothing, when the agent is not on the
+  // mesh or there is no mesh near `target`.
+  bool setDestination(Vec3 target);
+  // The destination as snapped to the mesh.
+  Vec3 destination() const { return destination_; }
+  // Moves the agent and its object to the mesh point nearest `position` and clears its path. False,
+  // changing nothing, when the agent is not on the mesh or there is no mesh near `position`.
+  bool warp(Vec3 position);
+
+  // On its way: a path is set and its end is not reached yet.
+  bool hasPath() const;
+  // Always false: paths are planned when the destination is set.
+  bool pathPending() const { return false; }
+  NavPathStatus pathStatus() const;
+  // Along the path to its end (the partial end when the destination is unreachable); once there, what
+  // was left on arrival; 0 with no destination.
+  float remainingDistance() const;
+  Vec3 velocity() const;
+  bool isOnNavMesh() const;
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class NavigationSystem;
+  enum class Leg { None, Moving, Arrived };
+
+  NavigationSystem& system() const;
+  // On the current mesh; asking first lets a mesh whose surface is gone take the agent off.
+  bool onMesh() const;
+  bool place(Vec3 position);
+  void unplace();
+  bool plan(Vec3 target);
+  void beforeCrowd();
+  void afterCrowd(float dt);
+  void checkArrival();
+  void turn(float dt);
+  float liveRemaining() const;
+  bool endShortOfDestination() const;
+
+  int slot_ = -1;  // index in the crowd; -1 while off the mesh
+  bool warnedOffMesh_ = false;
+  Leg leg_ = Leg::None;
+  Vec3 destination_{};
+  bool partial_ = false;  // the current or last path ends short of the destination
+  std::uint64_t planRevision_ = 0;
+  float remainingAtArrival_ = 0;
+};
+
+}  // namespace hp

@@ -1,0 +1,72 @@
+#include "engine/nav/navigation_system.h"
+
+#include <DetourCrowd.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_detour.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_obstacle.h"
+#include "engine/nav/nav_mesh_surface.h"
+
+namespace hp {
+
+void NavigationSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+
+NavigationSystem::NavigationSystem(Engine&) {}
+NavigationSystem::~NavigationSystem() = default;
+
+NavMesh* NavigationSystem::mesh() {
+  if (mesh_ && !owner_) dropMesh();
+  return mesh_.get();
+}
+
+void NavigationSystem::setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& owner) {
+  dropMesh();
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+  if (!crowd || !crowd->init(kMaxAgents, kMaxAgentRadius, &mesh->detour())) {
+    log::error("navigation: could not make the crowd for " + std::to_string(kMaxAgents) + " agents");
+    return;
+  }
+  crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
+  mesh_ = std::move(mesh);
+  crowd_ = std::move(crowd);
+  owner_ = &owner;
+  for (NavMeshAgent* a : agents_) a->place(a->transform().position());
+}
+
+void NavigationSystem::dropMesh() {
+  for (NavMeshAgent* a : agents_) a->slot_ = -1, a->leg_ = NavMeshAgent::Leg::None;
+  for (NavMeshObstacle* o : obstacles_) o->uncarve(nullptr);
+  crowd_.reset();
+  mesh_.reset();
+  owner_.reset();
+}
+
+void NavigationSystem::add(NavMeshAgent& a) {
+  agents_.push_back(&a);
+  if (mesh()) a.place(a.transform().position());
+}
+
+void NavigationSystem::remove(NavMeshAgent& a) {
+  if (mesh()) a.unplace();
+  std::erase(agents_, &a);
+}
+
+void NavigationSystem::remove(NavMeshObstacle& o) {
+  o.uncarve(mesh());
+  std::erase(obstacles_, &o);
+}
+
+void NavigationSystem::afterUpdate(float dt) {
+  NavMesh* m = mesh();
+  if (!m) return;
+  for (NavMeshObstacle* o : obstacles_) o->sync(*m);
+  if (m->updateObstacles()) ++revision_;
+  for (NavMeshAgent* a : agents_) a->beforeCrowd();
+  if (dt > 0) crowd_->update(dt, nullptr);
+  for (NavMeshAgent* a : agents_) a->afterCrowd(dt);
+}
+
+}  // namespace hp
