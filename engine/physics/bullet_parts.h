@@ -2,7 +2,9 @@
 // The Bullet side of the physics layer, shared by its source files and seen by nothing else.
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -54,6 +56,7 @@ struct ColliderSlot {
   Vec3 scale{1};     // the world scale the shape was built with
   Vec3 position{0};  // the pose last given to Bullet
   Quat rotation{1, 0, 0, 0};
+  bool badPose = false;  // the transform is not finite: reported once, Bullet keeps the last good pose
 };
 
 struct BodySlot {
@@ -62,12 +65,16 @@ struct BodySlot {
   PhysicsLink link;
   Vec3 position{0};  // the pose last given to or taken from Bullet
   Quat rotation{1, 0, 0, 0};
+  bool badPose = false;
 };
 
 // World scale of a transform: the product of the local scales up to the root (signed).
 Vec3 worldScale(const Transform& t);
 // Where a collider's volume is in the world, with its center applied at the given scale.
 void volumePose(const Collider& c, Vec3 scale, Vec3& position, Quat& rotation);
+// Whether a pose read from a transform may go to Bullet. One that may not is reported through `report`
+// when it turns bad; `bad` remembers it until the pose is good again.
+bool usablePose(Vec3 position, Quat rotation, bool& bad, const std::function<void(const std::string&)>& report);
 
 // Keeps out of the broadphase what the groups rule out, and a body's touches with its own parts.
 struct PairFilter final : btOverlapFilterCallback {

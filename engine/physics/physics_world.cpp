@@ -1,9 +1,12 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/bullet_parts.h"
+#include "engine/physics/checks.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contacts.h"
 #include "engine/physics/rigidbody.h"
@@ -34,6 +37,13 @@ void volumePose(const Collider& c, Vec3 scale, Vec3& position, Quat& rotation) {
   position = c.transform().position() + rotation * (c.center() * scale);
 }
 
+bool usablePose(Vec3 position, Quat rotation, bool& bad, const std::function<void(const std::string&)>& report) {
+  const bool ok = finite(position) && finite(Vec3(rotation.x, rotation.y, rotation.z)) && std::isfinite(rotation.w);
+  if (!ok && !bad) report("its position or rotation is not finite; the physics keeps the last good pose");
+  bad = !ok;
+  return ok;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
       !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -60,6 +70,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 std::size_t PhysicsWorld::contactCount() const { return contacts_->size(); }
 
 void PhysicsWorld::setGravity(Vec3 g) {
+  if (!finite(g))
+    return log::error("PhysicsWorld: gravity must be finite, got " + text(g) + "; kept " + text(gravity_));
   gravity_ = g;
   bt_->world.setGravity(toBt(g));
   for (Rigidbody* rb : bodies_) rb->applyMotion();
@@ -217,6 +229,7 @@ void PhysicsWorld::readTransforms(float dt) {
     Quat q;
     volumePose(*c, s.scale, p, q);
     if (p == s.position && q == s.rotation) continue;
+    if (!usablePose(p, q, s.badPose, [c](const std::string& what) { c->reportError(what); })) continue;
     s.position = p;
     s.rotation = q;
     s.object->setWorldTransform(toBt(p, q));

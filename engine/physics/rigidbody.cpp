@@ -141,7 +141,8 @@ void Rigidbody::beforeStep(float dt) {
   btRigidBody& b = *s.body;
   const Vec3 p = transform().position();
   const Quat q = transform().rotation();
-  if (p != s.position || q != s.rotation) {  // moved by code: the body goes there
+  const bool moved = p != s.position || q != s.rotation;  // by code: the body goes there
+  if (moved && usablePose(p, q, s.badPose, [this](const std::string& what) { reportError(what); })) {
     s.position = p;
     s.rotation = q;
     b.setWorldTransform(toBt(p, q));

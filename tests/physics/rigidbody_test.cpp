@@ -260,3 +260,30 @@ TEST(Rigidbody, BadSettingsAreRefusedWithOneLineAndTheOldValueKept) {
 
 }  // namespace
 }  // namespace hp::test
+
+namespace hp::test {
+namespace {
+
+TEST(Rigidbody, ANonFinitePoseIsReportedOnceAndTheLastGoodOneKept) {
+  auto e = makeEngine();
+  GameObject& wall = object(*e, "Wall", {0, 0, 5});
+  addBox(wall, {1, 1, 1});
+  Rigidbody& rb = teacher(*e);
+  rb.setVelocity({1, 0, 0});
+  step(*e, 5);
+  const auto mark = Log::get().mark();
+  wall.transform().setPosition({NAN, 0, 5});
+  rb.transform().setPosition({0, NAN, 0});
+  step(*e, 5);
+  const auto lines = Log::get().since(mark);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text,
+            "BoxCollider on 'Wall': its position or rotation is not finite; the physics keeps the last good pose");
+  EXPECT_EQ(lines[1].text,
+            "Rigidbody on 'Teacher': its position or rotation is not finite; the physics keeps the last good pose");
+  EXPECT_NEAR(rb.transform().position().x, 0.2f, 1e-4f) << "the body carried on and mended its transform";
+  EXPECT_EQ(physics(*e).raycast({0, 0, 0}, {0, 0, 1})->collider->gameObject().name(), "Wall");
+}
+
+}  // namespace
+}  // namespace hp::test
