@@ -13,7 +13,7 @@ namespace {
 constexpr long kMaxFrames = 1'000'000;       // one command's frames: about 4.6 hours of game at 60 a second
 constexpr long kDefaultWaitFrames = 600;     // wait_scene's patience: ten seconds of game
 
-Json frameCount(Context& ctx, long ran) { return {{"frames", ran}, {"frame", ctx.engine.time().frameCount}}; }
+Json framesAnswer(Context& ctx, long ran) { return {{"frames", ran}, {"frame", ctx.engine.time().frameCount}}; }
 
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
@@ -22,7 +22,7 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 Json step(Context& ctx, const Request& r) {
-  return frameCount(ctx, ctx.runFrames(r.integer("frames", 1, 1, kMaxFrames)));
+  return framesAnswer(ctx, ctx.runFrames(r.integer("frames", 1, 1, kMaxFrames)));
 }
 
 Json advance(Context& ctx, const Request& r) {
@@ -30,7 +30,7 @@ Json advance(Context& ctx, const Request& r) {
   double frames = std::ceil(seconds / ctx.frameDelta - 1e-4);  // 1 s is 60 frames despite the float delta
   if (!(seconds > 0) || frames > kMaxFrames)
     throw CommandError("'seconds' must be above 0 and at most " + std::to_string(long(kMaxFrames * ctx.frameDelta)));
-  return frameCount(ctx, ctx.runFrames(std::max(1L, long(frames))));
+  return framesAnswer(ctx, ctx.runFrames(std::max(1L, long(frames))));
 }
 
 Json waitScene(Context& ctx, const Request& r) {
@@ -47,14 +47,14 @@ Json waitScene(Context& ctx, const Request& r) {
   if (scenes.activeScene().name != name)
     throw CommandError("scene '" + name + "' not active after " + std::to_string(ran) + " frames (active: '" +
                        scenes.activeScene().name + "')");
-  return frameCount(ctx, ran + ctx.settle());
+  return framesAnswer(ctx, ran + ctx.settle());
 }
 
 // A UI action is checked against the settled screen and takes effect in the frame run here.
 Json uiAction(Context& ctx, const std::function<ui::UiResult()>& act) {
   long ran = ctx.settle();
   if (auto result = act(); !result) throw CommandError(result.reason);
-  return frameCount(ctx, ran + ctx.runFrames(1));
+  return framesAnswer(ctx, ran + ctx.runFrames(1));
 }
 
 Json click(Context& ctx, const Request& r) {
@@ -103,7 +103,7 @@ Json key(Context& ctx, const Request& r) {
     in.releaseKey(k);
     ran += ctx.runFrames(1);
   }
-  return frameCount(ctx, ran);
+  return framesAnswer(ctx, ran);
 }
 
 // Runs at once, between frames, like a button's click handler would.
@@ -130,7 +130,7 @@ Json screenshot(Context& ctx, const Request& r) {
   std::string file = r.string("file");
   if (!ctx.engine.screen.capture) throw CommandError("screenshots need the desktop front end: this run has no game view");
   if (!ctx.engine.screen.capture(file)) throw CommandError("could not capture the game view to '" + file + "'");
-  Json out = frameCount(ctx, ctx.runFrames(1));  // the capture is written once its frame is drawn
+  Json out = framesAnswer(ctx, ctx.runFrames(1));  // the capture is written once its frame is drawn
   out["file"] = file;
   return out;
 }

@@ -1,0 +1,65 @@
+// `hallpass --script FILE`: the channel's commands from a file; the first failed one ends the run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ScriptCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int exitCode;
+  std::size_t answers;    // commands run, one stdout line each
+  const char* failedLine;  // the stderr line naming the failed command, or "" when the script passes
+};
+
+class Script : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(Script, RunsUntilTheFirstFailure) {
+  const ScriptCase& c = GetParam();
+  hp::test::TempDir dir;
+  auto file = dir / "news.script";
+  {
+    std::ofstream out(file);
+    for (auto& l : c.lines) out << l << '\n';
+  }
+  auto r = hp::test::runProcess(hp::test::gameBinary(), {"--script", file.string(), "--data-dir", dir.path().string(),
+                                                         "--data-root", HP_SOURCE_DIR "/data"});
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  EXPECT_EQ(std::size_t(std::count(r.out.begin(), r.out.end(), '\n')), c.answers) << r.out;
+  std::size_t failures = 0;
+  for (std::size_t at = r.err.find("hallpass: "); at != std::string::npos; at = r.err.find("hallpass: ", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, *c.failedLine ? 1u : 0u) << r.err;
+  if (*c.failedLine) {
+    EXPECT_NE(r.err.find("hallpass: " + file.string() + c.failedLine), std::string::npos) << r.err;
+  }
+}
+
+const std::string kWait = R"({"cmd":"wait_scene","name":"WhatsNew"})";
+const std::string kClose = R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Close"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Control, Script,
+    ::testing::Values(
+        ScriptCase{"Passes",
+                   {"# first launch: the news, then the menu", kWait, "",
+                    R"({"cmd":"expect","path":"Canvas_WhatsNew/Card/ButtonNext","text":"NEXT >>","interactable":true})",
+                    R"({"cmd":"expect","pref":"0.1.0","int":1})", kClose, R"({"cmd":"wait_scene","name":"Menu"})",
+                    R"({"cmd":"expect","scene":"Menu"})", R"({"cmd":"expect","log":"scene 'Menu' loaded"})"},
+                   0, 7, ""},
+        ScriptCase{"FailedExpectation",
+                   {kWait, R"({"cmd":"expect","scene":"Menu"})", kClose},
+                   1, 2,
+                   R"(:2: {"cmd":"expect","scene":"Menu"} failed: expected scene 'Menu', got 'WhatsNew')"},
+        ScriptCase{"FailedCommand",
+                   {"# a missing button", kWait, R"({"cmd":"click","path":"Canvas_WhatsNew/Card/ButtonStart"})", kClose},
+                   1, 2,
+                   R"(:3: {"cmd":"click","path":"Canvas_WhatsNew/Card/ButtonStart"} failed: no object at 'Canvas_WhatsNew/Card/ButtonStart')"},
+        ScriptCase{"BadLine", {kWait, "wait for the menu", kClose}, 1, 2, ":2: wait for the menu failed: bad JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
