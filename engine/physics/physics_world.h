@@ -2,11 +2,12 @@
 // The physical world of a run (Bullet, Y up, gravity -9.81). Each fixed step it reads the transforms
 // that code has moved, steps Bullet by exactly the fixed delta, writes dynamic bodies back to their
 // transforms, then delivers contacts: trigger enter / stay / exit for a trigger and any collider where
-// at least one side moves with a body, and collision enter / exit between solid colliders where at
-// least one side is dynamic. A pair that stops touching, or loses a collider to disabling,
-// deactivation or destruction, gets its exit exactly once, and never on a destroyed object. Calls go
-// to every component of each object, in the order of the pair's collider ids. When a whole scene goes
-// (scene load, shutdown) its pairs end without calls.
+// at least one side moves with a body (a kinematic or dynamic Rigidbody on its object or a parent; two
+// static colliders never report), and collision enter / exit between solid colliders where at least
+// one side is dynamic. A pair that stops touching, or loses a collider to disabling, deactivation or
+// destruction, gets its exit exactly once (at once, from the disabling), and never on a destroyed
+// object. Calls go to every component of each object, enabled or not, in the order of the pair's
+// collider ids. When a whole scene goes (scene load, shutdown) its pairs end without calls.
 // Ray casts see the world as the last step (or the latest collider change) left it.
 #include <cstdint>
 #include <limits>

@@ -4,6 +4,9 @@
 // aside). Its shape is the solid colliders on its object and on children without a body of their own.
 // Code may move a dynamic body's transform directly (teleport, re-parenting to a carrier): the next
 // step takes the new pose and keeps the velocity. A dynamic body turns about its object's origin.
+// A body whose one collider is centred on its object meets a wall at the surface; one made of offset
+// or several colliders may sink into it for a step before it is pushed out (Bullet tests compound
+// parts without the contact margin). Parts keep the place they had when the body was built.
 #include <cstdint>
 #include <memory>
 #include <string>
