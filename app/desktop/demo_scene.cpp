@@ -7,6 +7,7 @@
 #include "engine/gfx/figure.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/vignette.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -112,7 +113,10 @@ void buildWorld(Engine& e) {
     meshObject(e, "Side wall", m, {x, 0, 0}, false);
   }
   meshObject(e, "Desk", box({1.4f, 0.75f, 0.7f}, {0.6f, 0.42f, 0.26f, 1}), {-3.2f, 0, 1.5f}, true);
-  meshObject(e, "Locker", box({0.8f, 1.9f, 0.5f}, {0.3f, 0.5f, 0.7f, 1}), {4, 0, 4}, true);
+  auto& locker = meshObject(e, "Locker", box({0.8f, 1.9f, 0.5f}, {0.3f, 0.5f, 0.7f, 1}), {4, 0, 4}, true)
+                     .addComponent<BoxCollider>();
+  locker.setSize({0.8f, 1.9f, 0.5f});
+  locker.setCenter({0, 0.95f, 0});
   meshObject(e, "Crate", box({0.7f, 0.7f, 0.7f}, {0.85f, 0.7f, 0.3f, 1}), {2.6f, 0, -1}, true)
       .transform()
       .setEulerAngles({0, 30, 0});
@@ -138,6 +142,9 @@ void buildWorld(Engine& e) {
   auto& s = book.addComponent<SpriteRenderer>();
   s.size = {0.45f, 0.6f};
   s.color = {0.2f, 0.45f, 0.9f, 1};
+  auto& pickup = book.addComponent<SphereCollider>();
+  pickup.setTrigger(true);
+  pickup.setRadius(0.6f);
   GameObject& door = e.createObject("Door");
   door.transform().setPosition({-6, 1.1f, 11.8f});
   auto& d = door.addComponent<SpriteRenderer>();

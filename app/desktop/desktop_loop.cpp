@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/desktop/demo_scene.h"
+#include "app/desktop/gamepad.h"
 #include "app/desktop/render_bench.h"
 #include "app/desktop/window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/render/debug_shapes.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
@@ -104,11 +106,14 @@ class FrontEnd {
   render::SceneRenderer scene_;
   render::UiPainter painter_;
   render::DevOverlay overlay_;
+  render::DebugShapes shapes_;
+  Gamepads gamepads_;
   std::vector<std::filesystem::path> captures_;
   bool focused_ = true;
 };
 
 void FrontEnd::handle(const SDL_Event& e) {
+  if (gamepads_.handle(e, engine_.input())) return;
   switch (e.type) {
     case SDL_QUIT: engine_.requestQuit(); break;
     case SDL_WINDOWEVENT:
@@ -144,6 +149,7 @@ void FrontEnd::draw() {
   glm::ivec2 size = window_.drawableSize();
   if (size.x <= 0 || size.y <= 0) return;  // minimised
   scene_.draw(engine_, size);
+  if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
   painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
   if (auto* ui = engine_.findSystem<ui::UiSystem>()) painter_.paint(ui->drawList());
   overlay_.draw(scene_.stats(), engine_.scenes().activeScene().name);

@@ -8,6 +8,7 @@ extern "C" {
 int dlclose(void*) { return 0; }
 
 const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 }
 

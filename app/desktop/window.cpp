@@ -32,7 +32,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
-    log::warning("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
+    log::info("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
   log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;

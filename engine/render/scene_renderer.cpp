@@ -205,7 +205,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
     log::info("render: no camera in the scene; drawing from a default view");
     warnedNoCamera_ = true;
   }
-  View view = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
+  view_ = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
+  const View& view = view_;
 
   glViewport(0, 0, viewport.x, viewport.y);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);

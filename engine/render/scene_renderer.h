@@ -39,6 +39,7 @@ class SceneRenderer {
   // Draws into the current framebuffer, `viewport` pixels large.
   void draw(Engine& engine, glm::ivec2 viewport);
   const DrawStats& stats() const { return stats_; }
+  const View& view() const { return view_; }  // of the last draw
 
  private:
   struct Scene;
@@ -80,6 +81,7 @@ class SceneRenderer {
   std::unordered_map<const FigureRenderer*, Motion> motions_;
   std::vector<Blob> blobs_;
   DrawStats stats_;
+  View view_;
   bool warnedNoCamera_ = false;
 };
 

@@ -50,6 +50,8 @@ struct SizeCase {
   int width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.size; }
+
 class WindowSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WindowSizes, WorldAndTextAreDrawn) {

@@ -1,0 +1,69 @@
+#include "app/desktop/gamepad.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace hp::app {
+namespace {
+
+constexpr Sint16 kStickDeadZone = 12000;  // of 32767: a resting stick never turns
+
+Key keyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    default: return Key::None;
+  }
+}
+
+}  // namespace
+
+Gamepads::Gamepads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log::warning(std::string("gamepad: unavailable (") + SDL_GetError() + ")");
+}
+
+Gamepads::~Gamepads() {
+  for (auto& [id, c] : open_) SDL_GameControllerClose(c);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool Gamepads::handle(const SDL_Event& e, Input& input) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+        log::info(std::string("gamepad: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "connected"));
+      }
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = open_.find(e.cdevice.which); it != open_.end()) {
+        SDL_GameControllerClose(it->second);
+        open_.erase(it);
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Key k = keyOf(e.cbutton.button); k != Key::None)
+        e.type == SDL_CONTROLLERBUTTONDOWN ? input.pressKey(k) : input.releaseKey(k);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(e.caxis.value, input);
+      return true;
+    default: return false;
+  }
+}
+
+void Gamepads::stick(Sint16 value, Input& input) {
+  int side = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
+  if (side == stickSide_) return;
+  if (stickSide_ != 0) input.releaseKey(stickSide_ < 0 ? Key::Left : Key::Right);
+  if (side != 0) input.pressKey(side < 0 ? Key::Left : Key::Right);
+  stickSide_ = side;
+}
+
+}  // namespace hp::app
