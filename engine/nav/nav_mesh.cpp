@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -34,6 +35,7 @@ void WalkableFlags::process(dtNavMeshCreateParams* params, unsigned char* polyAr
 
 Snap snap(const dtNavMeshQuery& query, const dtQueryFilter& filter, Vec3 p, Vec3 halfExtent) {
   Snap s;
+  if (!std::isfinite(p.x + p.y + p.z) || !std::isfinite(halfExtent.x + halfExtent.y + halfExtent.z)) return s;
   query.findNearestPoly(dt(p), dt(halfExtent), &filter, &s.ref, &s.point.x);
   // Detour picks among polygons whose bounds touch the box, so its answer can lie outside the box
   // (the rim of a carved hole around a point inside it); such a point is not near.

@@ -125,8 +125,10 @@ bool NavMeshAgent::plan(Vec3 target) {
   ag.targetReplanTime = 0;
   ag.targetState = DT_CROWDAGENT_TARGET_VALID;
 
+  requested_ = target;
   destination_ = goal.point;
   partial_ = !path.complete;
+  snapped_ = glm::length(Vec2{goal.point.x - target.x, goal.point.z - target.z}) > kSamePlace;
   planRevision_ = sys.revision();
   leg_ = Leg::Moving;
   return true;
@@ -177,14 +179,15 @@ void NavMeshAgent::beforeCrowd() {
     // Carving closed over the agent further than the crowd looks for a way out: put it on the
     // nearest free spot and let it carry on.
     const Leg leg = leg_;
-    const Vec3 at = nav::vec(crowd.getAgent(slot_)->npos), goal = destination_;
+    const Vec3 at = nav::vec(crowd.getAgent(slot_)->npos), goal = requested_;
     unplace();
     if (place(at) && leg != Leg::None) plan(goal);
     if (slot_ < 0) return;
-  } else if (leg_ != Leg::None && partial_ && planRevision_ != sys.revision()) {
-    // The mesh changed since this agent found its way cut: look again, once per change.
+  } else if (leg_ != Leg::None && (partial_ || snapped_) && planRevision_ != sys.revision()) {
+    // The mesh changed since this agent found its way cut or its destination covered (by an
+    // obstacle, say): look again, once per change.
     planRevision_ = sys.revision();
-    plan(destination_);
+    plan(requested_);
   }
   const dtCrowdAgentParams params = crowdParams(*this, leg_ == Leg::Moving);
   crowd.updateAgentParameters(slot_, &params);

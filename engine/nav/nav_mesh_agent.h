@@ -76,8 +76,10 @@ class NavMeshAgent : public Component {
   int slot_ = -1;  // index in the crowd; -1 while off the mesh
   bool warnedOffMesh_ = false;
   Leg leg_ = Leg::None;
-  Vec3 destination_{};
+  Vec3 requested_{};      // the destination as asked for
+  Vec3 destination_{};    // ... and as snapped to the mesh
   bool partial_ = false;  // the current or last path ends short of the destination
+  bool snapped_ = false;  // the destination asked for is off the mesh
   std::uint64_t planRevision_ = 0;
   float remainingAtArrival_ = 0;
 };

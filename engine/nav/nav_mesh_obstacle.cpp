@@ -22,6 +22,8 @@ NavMeshObstacle::Cut NavMeshObstacle::wanted() const {
 }
 
 bool NavMeshObstacle::valid() const {
+  const Vec3 p = transform().position();
+  if (!std::isfinite(p.x + p.y + p.z)) return false;
   if (shape == Shape::Cylinder) return radius > 0 && height > 0 && std::isfinite(radius) && std::isfinite(height);
   return size.x > 0 && size.y > 0 && size.z > 0 && std::isfinite(size.x + size.y + size.z);
 }
@@ -39,7 +41,7 @@ void NavMeshObstacle::sync(NavMesh& mesh) {
   const bool valid = this->valid();
   if (carving && !valid && !warnedInvalid_)
     log::warning("NavMeshObstacle on '" + gameObject().name() + "' does not carve: its " +
-                 (shape == Shape::Cylinder ? "radius and height" : "size") + " must be above 0");
+                 (shape == Shape::Cylinder ? "radius and height" : "size") + " must be above 0 and its position finite");
   warnedInvalid_ = carving && !valid;
   const bool want = carving && valid;
   const Cut now = wanted();

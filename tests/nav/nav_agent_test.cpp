@@ -85,6 +85,7 @@ TEST(NavAgent, DestinationOffTheMeshSnapsToTheNearestPoint) {
   }
   const Vec3 before = a.transform().position(), dest = a.destination();
   EXPECT_FALSE(a.setDestination({500, 0, 500})) << "nothing of the mesh is near";
+  EXPECT_FALSE(a.setDestination({std::nanf(""), 0, 3}));
   EXPECT_EQ(a.destination(), dest);
   scene.frames(30);
   EXPECT_EQ(a.transform().position(), before);
@@ -202,6 +203,7 @@ TEST(NavAgent, WarpMovesToTheMeshAndClearsThePath) {
 
   const Vec3 here = a.transform().position();
   EXPECT_FALSE(a.warp({500, 0, 500}));
+  EXPECT_FALSE(a.warp({0, std::nanf(""), 0}));
   EXPECT_EQ(a.transform().position(), here);
 }
 

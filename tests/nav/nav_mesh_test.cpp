@@ -124,6 +124,12 @@ TEST(NavMeshQuery, NearestPointAndReachable) {
   EXPECT_NE(kRooms.cellAt(*mesh->nearestPoint(inWall, NavMesh::kSnapExtent)), '#');
   EXPECT_FALSE(mesh->nearestPoint(outside, NavMesh::kSnapExtent));
 
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(mesh->nearestPoint({nan, 0, 3}, NavMesh::kSnapExtent));
+  EXPECT_FALSE(mesh->nearestPoint(a, {nan, 1, 1}));
+  EXPECT_FALSE(mesh->reachable(a, {3, nan, 3}));
+  EXPECT_TRUE(mesh->findPath(a, {3, 0, nan}).empty());
+
   EXPECT_TRUE(mesh->reachable(a, b));
   EXPECT_TRUE(mesh->reachable(b, a));
   EXPECT_FALSE(mesh->reachable(a, island)) << "the island is across a gap";

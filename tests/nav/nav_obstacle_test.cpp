@@ -2,6 +2,8 @@
 // and walk on once it is disabled; moving, turning off carving and bad sizes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "tests/nav/nav_fixture.h"
 
@@ -99,6 +101,27 @@ TEST(NavObstacle, WithNoOtherWayTheAgentWaitsAndWalksOnWhenItIsDisabled) {
   EXPECT_LT(flatDistance(a.transform().position(), kDeadEnd.at('B')), 0.1f);
 }
 
+TEST(NavObstacle, ADestinationUnderAnObstacleIsReachedOnceTheObstacleGoes) {
+  const GridLevel hall({
+      "##########",
+      "#A.......#",
+      "#......B.#",
+      "#........#",
+      "##########",
+  });
+  NavScene scene(hall);
+  NavMeshObstacle& cover = scene.obstacle(hall.at('B'), 1.0f);
+  scene.frames(1);
+  NavMeshAgent& a = scene.agent(hall.at('A'));
+  ASSERT_TRUE(a.setDestination(hall.at('B')));
+  ASSERT_TRUE(scene.runUntil([&] { return arrived(a); }, 10));
+  EXPECT_GT(flatDistance(a.transform().position(), hall.at('B')), 1.0f) << "at the edge of the cut";
+
+  cover.setEnabled(false);
+  ASSERT_TRUE(scene.runUntil([&] { return arrived(a); }, 10));
+  EXPECT_LT(flatDistance(a.transform().position(), hall.at('B')), 0.1f);
+}
+
 TEST(NavObstacle, MovingFurtherThanTheThresholdCarvesAtTheNewPlace) {
   NavScene scene(kTwoWays);
   NavMeshObstacle& o = scene.obstacle(GridLevel::centre(7, 5), 0.5f);
@@ -134,6 +157,7 @@ TEST(NavObstacle, OnlyEnabledCarvingObstaclesWithASizeCut) {
       {"disabled", [](NavMeshObstacle& o) { o.setEnabled(false); }, false, false},
       {"no radius", [](NavMeshObstacle& o) { o.radius = 0; }, false, true},
       {"flat box", [](NavMeshObstacle& o) { o.shape = NavMeshObstacle::Shape::Box, o.size = {2, 0, 2}; }, false, true},
+      {"NaN radius", [](NavMeshObstacle& o) { o.radius = std::nanf(""); }, false, true},
   };
   for (const Case& c : cases) {
     NavScene scene(kTwoWays);
