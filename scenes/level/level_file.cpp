@@ -99,7 +99,10 @@ bool isMarker(char c) {
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::string& file) : text_(text), file_(file) { level_.file = file; }
+  Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);  // editors that mark UTF-8 files
+    level_.file = file;
+  }
 
   LevelData run() {
     auto lines = splitLines(text_);
@@ -108,8 +111,8 @@ class Parser {
     readSections(lines);
     for (const char* name : {"grid", "points"})
       if (!seen_.count(name)) fail(endOf(text_), "the file ends before its [", name, "] section");
-    readGrid(gridRows_);
     applyLevelKeys();
+    readGrid(gridRows_);
     readPoints();
     resolveLayout(level_);
     return std::move(level_);
@@ -181,6 +184,13 @@ class Parser {
     auto first = std::find_if(rows.begin(), rows.end(), [](const Line& l) { return !blank(l.text); });
     rows.erase(rows.begin(), first);
     if (rows.empty()) fail({seen_.at("grid"), 1}, "the [grid] section has no rows");
+    // The navigation mesh's build time and memory grow with the map's area.
+    const int most = int(kMaxMapExtent / level_.cellSize);
+    if (int(rows.size()) > most)
+      fail({rows[most].number, 1}, "the map is longer than ", kMaxMapExtent, " units (", most, " rows of this cell size)");
+    for (const Line& r : rows)
+      if (int(r.text.size()) > most)
+        fail({r.number, most + 1}, "the map is wider than ", kMaxMapExtent, " units (", most, " cells of this cell size)");
     level_.gridLine = rows.front().number;
     level_.rows = int(rows.size());
     for (const Line& r : rows) level_.cols = std::max(level_.cols, int(r.text.size()));

@@ -16,6 +16,9 @@
 
 namespace hp::level {
 
+// The map's largest length and width in world units.
+constexpr float kMaxMapExtent = 400;
+
 enum class Tile : char {
   Void,       // ' '  outside the school: nothing is built
   Floor,      // '.'  and every marker

@@ -17,19 +17,14 @@ std::vector<CellRect> runsOf(const LevelData& level, Tile kind, const char* what
     for (int col = 0; col < level.cols; ++col) {
       GridPos p{col, row};
       if (level.tile(p) != kind || taken[level.index(p)]) continue;
-      auto mask = floodFill(level, p, [&](GridPos q) { return level.tile(q) == kind; });
+      auto cells = floodFill(level, p, [&](GridPos q) { return level.tile(q) == kind; }, taken);
       GridPos lo = p, hi = p;
-      int count = 0;
-      for (int i = 0; i < int(mask.size()); ++i) {
-        if (!mask[i]) continue;
-        GridPos q{i % level.cols, i / level.cols};
-        taken[i] = 1;
-        ++count;
+      for (GridPos q : cells) {
         lo = {std::min(lo.col, q.col), std::min(lo.row, q.row)};
         hi = {std::max(hi.col, q.col), std::max(hi.row, q.row)};
       }
       CellRect r{lo, hi.col - lo.col + 1, hi.row - lo.row + 1};
-      if (count != r.cols * r.rows)
+      if (int(cells.size()) != r.cols * r.rows)
         failAt(level, p, std::string("these ") + what + " cells do not form a straight run or a rectangle");
       out.push_back(r);
     }
@@ -64,15 +59,14 @@ void pairExits(LevelData& level) {
 void findRooms(LevelData& level) {
   level.roomOfCell.assign(level.tiles.size(), -1);
   auto insideRoom = [&](GridPos q) { return walkable(level.tile(q)) && level.tile(q) != Tile::Door; };
+  std::vector<char> seen(level.tiles.size(), 0);
   for (int i = 0; i < int(level.rooms.size()); ++i) {
     const Point& soda = level.rooms[i];
     if (int other = level.roomOfCell[level.index(soda.cell)]; other >= 0)
       failAt(level, soda.cell,
              "rooms " + quoted(level.rooms[other].marker) + " and " + quoted(soda.marker) +
                  " are one room: close each room with walls and doors");
-    auto mask = floodFill(level, soda.cell, insideRoom);
-    for (int c = 0; c < int(mask.size()); ++c)
-      if (mask[c]) level.roomOfCell[c] = i;
+    for (GridPos q : floodFill(level, soda.cell, insideRoom, seen)) level.roomOfCell[level.index(q)] = i;
   }
   std::vector<char> hasEntrance(level.rooms.size(), 0);
   for (const CellRect& r : runsOf(level, Tile::RoomEnter, "'R'")) {
@@ -92,21 +86,19 @@ std::array<GridPos, 4> neighbours(GridPos p) {
   return {GridPos{p.col + 1, p.row}, GridPos{p.col - 1, p.row}, GridPos{p.col, p.row + 1}, GridPos{p.col, p.row - 1}};
 }
 
-std::vector<char> floodFill(const LevelData& level, GridPos start, const std::function<bool(GridPos)>& passable) {
-  std::vector<char> seen(level.tiles.size(), 0);
-  if (!level.inside(start) || !passable(start)) return seen;
-  std::vector<GridPos> open{start};
+std::vector<GridPos> floodFill(const LevelData& level, GridPos start, const std::function<bool(GridPos)>& passable,
+                               std::vector<char>& seen) {
+  std::vector<GridPos> reached;
+  if (!level.inside(start) || seen[level.index(start)] || !passable(start)) return reached;
   seen[level.index(start)] = 1;
-  while (!open.empty()) {
-    GridPos p = open.back();
-    open.pop_back();
-    for (GridPos n : neighbours(p)) {
+  reached.push_back(start);
+  for (std::size_t next = 0; next < reached.size(); ++next)
+    for (GridPos n : neighbours(reached[next])) {
       if (!level.inside(n) || seen[level.index(n)] || !passable(n)) continue;
       seen[level.index(n)] = 1;
-      open.push_back(n);
+      reached.push_back(n);
     }
-  }
-  return seen;
+  return reached;
 }
 
 void resolveLayout(LevelData& level) {

@@ -12,8 +12,11 @@ namespace hp::level {
 // exits do not fit together.
 void resolveLayout(LevelData& level);
 
-// The cells reached from `start` through 4-neighbours that `passable` lets in, as a rows x cols mask.
-std::vector<char> floodFill(const LevelData& level, GridPos start, const std::function<bool(GridPos)>& passable);
+// The cells reached from `start` through 4-neighbours that `passable` lets in and `seen` (rows x cols)
+// does not mark yet; marks them in `seen`. Sharing one mask over many fills keeps the whole map's work
+// linear.
+std::vector<GridPos> floodFill(const LevelData& level, GridPos start, const std::function<bool(GridPos)>& passable,
+                               std::vector<char>& seen);
 
 // The four neighbours of a cell, inside the grid or not.
 std::array<GridPos, 4> neighbours(GridPos p);

@@ -52,7 +52,8 @@ void requireReachable(const LevelData& level, const std::function<bool(const Poi
 
 void validateLevel(const LevelData& level) {
   requireClosed(level);
-  auto reached = floodFill(level, level.studentStart.cell, [&](GridPos q) { return walkable(level.tile(q)); });
+  std::vector<char> reached(level.tiles.size(), 0);
+  floodFill(level, level.studentStart.cell, [&](GridPos q) { return walkable(level.tile(q)); }, reached);
   requireReachable(level, [&](const Point& p) { return reached[level.index(p.cell)] != 0; });
 }
 

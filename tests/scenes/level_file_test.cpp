@@ -112,6 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"room without entrance", replaced(kSmall, "   #R#", "   #.#"), "t.txt:11:5: room 'K' has no entrance 'R'"},
         Broken{"door that is no straight run", replaced(kSmall, "#........#\n#1.2.3", "#...DD...#\n#1.2D3"),
                "t.txt:7:5: these 'D' cells do not form a straight run"},
+        Broken{"map wider than the limit", replaced(kSmall, "#........#", "#" + std::string(200, '.') + "#"),
+               "t.txt:7:161: the map is wider than 400 units (160 cells of this cell size)"},
+        Broken{"map longer than the limit", replaced(kSmall, "#........#\n", [] {
+                 std::string rows;
+                 for (int i = 0; i < 170; ++i) rows += "#........#\n";
+                 return rows;
+               }()),
+               "t.txt:165:1: the map is longer than 400 units (160 rows of this cell size)"},
         Broken{"unknown setting", replaced(kSmall, "name = Test", "nmae = Test"), "t.txt:2:1: unknown setting 'nmae'"},
         Broken{"number out of range", replaced(kSmall, "name = Test", "cell = 0.5"), "t.txt:2:8: 0.5 is out of range"},
         Broken{"not a number", replaced(kSmall, "name = Test", "camera.far = 0 1 x"), "t.txt:2:18: 'x' is not a number"},
@@ -157,6 +165,14 @@ TEST(LevelFile, TheSchoolHasWhatTheGameNeeds) {
   // Every room is entered from somewhere, and every entrance lies in its room.
   for (const auto& e : school.entrances)
     EXPECT_EQ(school.roomOfCell[school.index(e.cells.min)], e.room);
+}
+
+TEST(LevelFile, AByteOrderMarkAndWindowsLineEndsAreRead) {
+  std::string windows;
+  for (char c : kSmall) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  LevelData level = loadText("\xEF\xBB\xBF" + windows);
+  EXPECT_EQ(level.cols, 10);
+  EXPECT_EQ(level.notebooks.size(), 2u);
 }
 
 TEST(LevelFile, UnreadableFileIsAClearError) {
