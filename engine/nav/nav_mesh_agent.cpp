@@ -165,9 +165,7 @@ float NavMeshAgent::remainingDistance() const {
   return 0;
 }
 
-Vec3 NavMeshAgent::velocity() const {
-  return onMesh() ? nav::vec(system().crowd()->getAgent(slot_)->vel) : Vec3{};
-}
+Vec3 NavMeshAgent::velocity() const { return onMesh() ? nav::vec(system().crowd()->getAgent(slot_)->vel) : Vec3{}; }
 
 // ---------------------------------------------------------------- the frame
 

@@ -8,8 +8,7 @@ namespace hp {
 
 void NavMeshBuildInput::addBox(Vec3 min, Vec3 max, NavArea top) {
   const auto base = std::uint32_t(vertices.size());
-  for (int i = 0; i < 8; ++i)
-    vertices.push_back({i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
+  for (int i = 0; i < 8; ++i) vertices.push_back({i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
   // Corner i has x from bit 0, y from bit 1, z from bit 2; each face is wound to face outwards.
   static constexpr std::uint32_t kFaces[6][4] = {
       {2, 6, 7, 3},  // top (+y)
@@ -32,13 +31,16 @@ namespace {
 using nav::buildError;
 
 std::string checkSettings(const NavMeshSettings& s) {
-  auto bad = [](const char* name, const char* limit, float v) { return buildError(name, " must be ", limit, " (got ", v, ")"); };
+  auto bad = [](const char* name, const char* limit, float v) {
+    return buildError(name, " must be ", limit, " (got ", v, ")");
+  };
   if (!(s.cellSize > 0) || !std::isfinite(s.cellSize)) return bad("cellSize", "> 0", s.cellSize);
   if (!(s.cellHeight > 0) || !std::isfinite(s.cellHeight)) return bad("cellHeight", "> 0", s.cellHeight);
   if (!(s.agentRadius >= 0) || !std::isfinite(s.agentRadius)) return bad("agentRadius", ">= 0", s.agentRadius);
   if (!(s.agentHeight > 0) || !std::isfinite(s.agentHeight)) return bad("agentHeight", "> 0", s.agentHeight);
   if (s.agentHeight < 3 * s.cellHeight)  // Recast needs three voxels of headroom
-    return buildError("agentHeight must be at least 3 cellHeight (got ", s.agentHeight, " with cellHeight ", s.cellHeight, ")");
+    return buildError("agentHeight must be at least 3 cellHeight (got ", s.agentHeight, " with cellHeight ",
+                      s.cellHeight, ")");
   if (!(s.agentMaxClimb >= 0) || !std::isfinite(s.agentMaxClimb)) return bad("agentMaxClimb", ">= 0", s.agentMaxClimb);
   if (!(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90)) return bad("agentMaxSlope", "in [0, 90)", s.agentMaxSlope);
   if (s.tileSize < 16 || s.tileSize > 255) return bad("tileSize", "in 16..255", float(s.tileSize));

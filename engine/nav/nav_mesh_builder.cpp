@@ -98,8 +98,8 @@ rcConfig baseConfig(const NavMeshSettings& s) {
 }
 
 // Voxelises one tile and appends its walkable layers, ready for the tile cache.
-std::string rasterizeTile(const Soup& soup, const Grid& grid, rcConfig cfg, int tx, int tz,
-                          dtTileCacheCompressor& comp, std::vector<Layer>& out) {
+std::string rasterizeTile(const Soup& soup, const Grid& grid, rcConfig cfg, int tx, int tz, dtTileCacheCompressor& comp,
+                          std::vector<Layer>& out) {
   const int ts = cfg.tileSize, border = cfg.borderSize;
   cfg.bmin[0] = grid.orig[0] + float(tx * ts - border) * cfg.cs;
   cfg.bmin[1] = grid.orig[1];
@@ -179,7 +179,8 @@ std::string initDetour(NavMesh::Impl& m, const Grid& grid, int layerCount, int t
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << (22 - tileBits);
   m.mesh.reset(dtAllocNavMesh());
-  if (!m.mesh || dtStatusFailed(m.mesh->init(&np))) return buildError("could not make the mesh for ", layerCount, " layers");
+  if (!m.mesh || dtStatusFailed(m.mesh->init(&np)))
+    return buildError("could not make the mesh for ", layerCount, " layers");
   m.query.reset(dtAllocNavMeshQuery());
   if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), nav::kQueryNodes)))
     return buildError("could not make the path query");

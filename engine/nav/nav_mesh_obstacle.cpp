@@ -41,7 +41,8 @@ void NavMeshObstacle::sync(NavMesh& mesh) {
   const bool valid = this->valid();
   if (carving && !valid && !warnedInvalid_)
     log::warning("NavMeshObstacle on '" + gameObject().name() + "' does not carve: its " +
-                 (shape == Shape::Cylinder ? "radius and height" : "size") + " must be above 0 and its position finite");
+                 (shape == Shape::Cylinder ? "radius and height" : "size") +
+                 " must be above 0 and its position finite");
   warnedInvalid_ = carving && !valid;
   const bool want = carving && valid;
   const Cut now = wanted();

@@ -48,7 +48,8 @@ TEST(NavMeshBuild, BadInputGivesOneLineAndNoMesh) {
       {"areas mismatch", [](auto& in) { in.areas.pop_back(); }, "areas for"},
       {"NaN vertex", [&](auto& in) { in.vertices[3].y = nan; }, "vertex 3 is not a finite point"},
       {"stray far vertex", [](auto& in) { in.vertices[0].x = -1e9f; }, "raise tileSize or cellSize"},
-      {"nothing walkable", [](auto& in) { in.areas.assign(in.areas.size(), NavArea::Blocking); }, "no walkable surface"},
+      {"nothing walkable", [](auto& in) { in.areas.assign(in.areas.size(), NavArea::Blocking); },
+       "no walkable surface"},
   };
   for (const Case& c : cases) {
     NavMeshBuildInput in = kRooms.input;
@@ -99,7 +100,8 @@ TEST(NavMeshBuild, RoomsStayWholeWhereverTheirWallsMeetTheTiles) {
       for (float x = 2; x < w; x += 0.25f)
         for (float z = 2; z < 12; z += 1)
           if (mesh->nearestPoint({x, 0, z}, tiny))
-            EXPECT_TRUE(mesh->reachable({6, 0, 7}, {x, 0, z}, tiny)) << cellSize << " wall " << w << " at " << x << "," << z;
+            EXPECT_TRUE(mesh->reachable({6, 0, 7}, {x, 0, z}, tiny))
+                << cellSize << " wall " << w << " at " << x << "," << z;
     }
 }
 
