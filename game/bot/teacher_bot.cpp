@@ -1,0 +1,142 @@
+#include "game/bot/teacher_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/physics_world.h"
+#include "game/gameplay/Sing_Game.h"
+
+namespace hp::bot {
+namespace {
+
+constexpr std::uint64_t kSeedSalt = 0x9e3779b97f4a7c15ull;  // keeps the bot's draws apart from the game's
+constexpr float kBodyRadius = 0.4f;        // the teacher's half width, for sight lines it can walk
+constexpr float kNearCorner = 0.3f;        // path corners closer than this are already reached
+constexpr float kBlockedShare = 0.3f;      // a step that covered less of its length ran into something
+constexpr float kDragPixelsPerFrame = 5;   // a finger sliding at a steady pace on the drag panel
+
+float yawOf(Vec3 v) { return std::atan2(v.x, v.z) * kRad2Deg; }
+
+bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to) {
+  Vec3 d = to - from;
+  d.y = 0;
+  float len = glm::length(d);
+  if (len < 1e-3f) return true;
+  Vec3 dir = d / len;
+  Vec3 side = Vec3{dir.z, 0, -dir.x} * kBodyRadius;
+  for (Vec3 offset : {Vec3{0}, side, -side})
+    if (physics.raycast(from + offset, dir, len)) return false;
+  return true;
+}
+
+}  // namespace
+
+TeacherBot::TeacherBot(std::uint64_t seed, BotSkill skill) : skill_(skill), random_(seed ^ kSeedSalt) {}
+
+void TeacherBot::start() {
+  reaction_ = random_.range(skill_.reactionMin, skill_.reactionMax);
+  jitter_ = random_.range(-skill_.aimJitter, skill_.aimJitter);
+  if (Sing_Game* d = Sing_Game::This()) {
+    d->rule->UA_AutoToggleSwitch(false);  // steps when it is aimed, not whenever the gauge is full
+    lastStop_ = d->teacherContr->transform().position();
+  }
+}
+
+void TeacherBot::update() {
+  Sing_Game* d = Sing_Game::This();
+  if (!d || d->IsOver() || !d->teacherContr || !d->studentContr) return;
+  Transform& teacher = d->teacherContr->transform();
+  if (time().unscaledTime >= nextAimAt_) {  // a player re-judges the way a few times a second
+    aim_ = aimPoint(*d);
+    nextAimAt_ = time().unscaledTime + skill_.aimPeriod;
+  }
+  Vec3 to = aim_ - teacher.position();
+  float error = deltaAngle(yawOf(teacher.forward()), yawOf(to) + jitter_);
+  steer(*d, error);
+  tapWhenReady(*d, error);
+}
+
+// Where the student will be by the time a step could reach it; round the corner of the walking path
+// when a wall is in the way or the last step ran into one.
+Vec3 TeacherBot::aimPoint(Sing_Game& d) {
+  Vec3 teacher = d.teacherContr->transform().position();
+  StudentAI& student = *d.studentContr;
+  Vec3 target = student.transform().position();
+  float stepLength = std::max(0.5f, d.teacherContr->moveSpeed * d.teacherMoveTime);
+  float pace = stepLength / (d.teacherMoveTime + d.TeacherCurrentMoveDelay());
+  float lead = std::min(skill_.leadSeconds, distance(teacher, target) / std::max(pace, 0.5f));
+  if (student.navMeshAgent) target += student.navMeshAgent->velocity() * lead;
+
+  Vec3 up{0, skill_.rayHeight, 0};
+  auto& physics = engine().system<PhysicsWorld>();
+  if (!lastStepBlocked_ && clearLine(physics, teacher + up, target + up)) return target;
+  NavMesh* mesh = engine().system<NavigationSystem>().mesh();
+  if (!mesh) return target;
+  for (Vec3 corner : mesh->findPath(teacher, target))
+    if (distance(Vec3{corner.x, teacher.y, corner.z}, teacher) > kNearCorner) return corner;
+  return target;
+}
+
+void TeacherBot::steer(Sing_Game& d, float error) {
+  bool turn = std::fabs(error) > skill_.aimTolerance;
+  if (!turn) {
+    release(d);
+    return;
+  }
+  float sign = error > 0 ? 1.0f : -1.0f;
+  if (engine().prefs().getInt("Control - Touch", 1) == 1) {
+    TouchPanel& panel = *d.touchPanel;
+    if (!steering_) panel.onPointerDown({fingerX_, 0}, {0, 0});
+    fingerX_ += sign * kDragPixelsPerFrame;
+    panel.onPointerDrag({fingerX_, 0}, {sign * kDragPixelsPerFrame, 0});
+  } else {
+    JoystickX& stick = *d.joystickX;
+    if (!steering_) stick.onPointerDown({0, 0}, {0, 0});
+    stick.touchSlider->setValue(sign);
+  }
+  steering_ = true;
+}
+
+void TeacherBot::release(Sing_Game& d) {
+  if (!steering_) return;
+  steering_ = false;
+  if (engine().prefs().getInt("Control - Touch", 1) == 1)
+    d.touchPanel->onPointerUp({0, 0}, {0, 0});
+  else
+    d.joystickX->onPointerUp({0, 0}, {0, 0});
+}
+
+void TeacherBot::tapWhenReady(Sing_Game& d, float error) {
+  Rule& rule = *d.rule;
+  bool full = rule.ruleFillImage->fillAmount() >= 1 && rule.stepButton->interactable();
+  Vec3 here = d.teacherContr->transform().position();
+  if (!full) {
+    if (tappedThisFill_) {  // the step just ended: did it get anywhere?
+      float expected = d.teacherContr->currentSpeed * d.teacherMoveTime;
+      lastStepBlocked_ = expected > 0 && distance(here, lastStop_) < kBlockedShare * expected;
+      lastStop_ = here;
+    }
+    tappedThisFill_ = false;
+    fullSince_ = -1;
+    return;
+  }
+  if (tappedThisFill_) return;
+  double now = time().unscaledTime;
+  if (fullSince_ < 0) fullSince_ = now;
+  double waited = now - fullSince_;
+  bool aimed = std::fabs(error) <= skill_.aimTolerance;
+  if (!(aimed && waited >= reaction_) && waited < skill_.longestHold) return;
+  lastStop_ = here;
+  rule.stepButton->onClick.invoke();
+  tappedThisFill_ = true;
+  ++steps_;
+  reaction_ = random_.range(skill_.reactionMin, skill_.reactionMax);
+  jitter_ = random_.range(-skill_.aimJitter, skill_.aimJitter);
+}
+
+}  // namespace hp::bot
