@@ -32,6 +32,13 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
   auto* secondsOpt =
       cli.add_option("--seconds", seconds, "Run this many seconds of game loop, then quit")->check(CLI::PositiveNumber);
+  auto* autoplay = cli.add_flag("--autoplay", out.autoplay, "Self-play: the teacher bot plays --games games (needs --headless)");
+  cli.add_option("--games", out.games, "Self-play: number of games")->check(CLI::PositiveNumber);
+  cli.add_option("--difficulty", out.difficulty, "Self-play: 0 easy, 1 normal, 2 hard")->check(CLI::Range(0, 2));
+  cli.add_option("--speed-mode", out.speedMode, "Self-play: 1 normal speed, 2 double speed")->check(CLI::Range(1, 2));
+  cli.add_option("--game-time-limit", out.gameTimeLimit, "Self-play: seconds of game time before a game counts as a timeout")
+      ->check(CLI::PositiveNumber);
+  autoplay->needs(headless);
   std::string windowSize;
   int fpsCap = 0;
   auto* fpsOpt = cli.add_option("--fps-cap", fpsCap, "Window: at most this many frames a second (0: no cap, no vsync)")

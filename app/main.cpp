@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/control/command_loop.h"
 #include "app/headless_loop.h"
 #ifdef HP_DESKTOP
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   EnginePaths paths{opt.dataRoot.empty() ? app::findDataRoot(argv[0]) : opt.dataRoot,
                     opt.dataDir.empty() ? app::defaultDataDir() : opt.dataDir};
   logger.openFile(paths.userDir);
+  if (opt.autoplay) return app::runAutoplay(opt, paths.dataRoot, std::cout);  // never opens the player's store
   auto store = Prefs::open(paths.userDir / "settings.db");
   if (!store.prefs) {
     std::cerr << "hallpass: " << store.error << '\n';

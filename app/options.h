@@ -23,6 +23,12 @@ struct Options {
   std::optional<long> frames;         // run this many frames, then quit
   std::optional<double> seconds;      // run this many game-loop seconds, then quit
   float fixedDelta = 1.0f / 60;       // headless frame delta
+  // Self-play (--autoplay): the teacher bot plays whole games and reports each as a JSON line.
+  bool autoplay = false;
+  int games = 1;
+  int difficulty = 1;                 // 0 easy, 1 normal, 2 hard
+  int speedMode = 1;                  // 1 or 2
+  double gameTimeLimit = 900;         // seconds of game time before a game is given up as a timeout
   // Desktop front end only:
   std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
   std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit

@@ -5,6 +5,7 @@
 #include "game/shell/Global_Updater.h"
 #include "game/shell/MultiSceneManager.h"
 #include "game/shell/Story_Main.h"
+#include "scenes/game_scene.h"
 #include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
 #include "scenes/whats_new_scene.h"
@@ -56,8 +57,13 @@ void registerGame(Engine& engine, const GameSetup& setup) {
     buildWhatsNew(e, news);
     addDevTools(e, setup);
   });
-  for (const char* name : {"Menu", "Game", "Finish"})
-    s.add(name, [setup](Engine& e) { buildPlain(e, setup); });
+  s.add("Menu", [setup](Engine& e) { buildPlain(e, setup); });
+  s.add("Game", [setup, data = std::make_shared<const GameSceneData>(loadGameSceneData(engine.paths().dataRoot, setup.dev))](
+                    Engine& e) {
+    buildGameScene(e, *data);
+    addDevTools(e, setup);
+  });
+  s.add("Finish", [setup](Engine& e) { buildPlain(e, setup); });
 }
 
 }  // namespace hp::scenes
