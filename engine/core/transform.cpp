@@ -20,13 +20,9 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-void Transform::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
+void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
 
-void Transform::setRotation(Quat world) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-}
+void Transform::setRotation(Quat world) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world); }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1)); }
 
@@ -59,8 +55,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (p == this) return;  // would make a cycle
   Vec3 pos = position();
   Quat rot = rotation();
+  std::uint64_t before = worldVersion();
   detachFromParent();
   parent_ = parent;
+  version_ += before + 1;  // keeps worldVersion() strictly increasing whatever the new parent's sum
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     setPosition(pos);

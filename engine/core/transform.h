@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent; world values are derived.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,12 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p, ++version_; }
+  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q), ++version_; }
+  void setLocalScale(Vec3 s) { localScale_ = s, ++version_; }
+  // Changes whenever this transform's world pose may have changed (its own or an ancestor's local
+  // values, or its parent): systems compare it to skip work for objects that did not move.
+  std::uint64_t worldVersion() const { return version_ + (parent_ ? parent_->worldVersion() : 0); }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -64,6 +68,7 @@ class Transform {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  std::uint64_t version_ = 0;  // grows with every change, so worldVersion() only ever increases
 };
 
 }  // namespace hp

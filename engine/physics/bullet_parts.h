@@ -56,6 +56,7 @@ struct ColliderSlot {
   Vec3 scale{1};     // the world scale the shape was built with
   Vec3 position{0};  // the pose last given to Bullet
   Quat rotation{1, 0, 0, 0};
+  std::uint64_t seenVersion = ~std::uint64_t(0);  // the transform's worldVersion() when last read
   bool badPose = false;  // the transform is not finite: reported once, Bullet keeps the last good pose
 };
 

@@ -225,6 +225,9 @@ void PhysicsWorld::readTransforms(float dt) {
   for (Collider* c : colliders_) {
     ColliderSlot& s = *c->slot_;
     if (!s.object) continue;  // parts move with their body
+    const std::uint64_t version = c->transform().worldVersion();
+    if (version == s.seenVersion) continue;  // nothing moved it since the last step
+    s.seenVersion = version;
     Vec3 p;
     Quat q;
     volumePose(*c, s.scale, p, q);
