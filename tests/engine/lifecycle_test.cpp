@@ -150,3 +150,31 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformVersion, GrowsWithEveryChangeOfItsOwnOrAnAncestorsPose) {
+  auto e = hp::test::makeEngine();
+  auto& busy = e->createObject("busy");
+  for (int i = 0; i < 50; ++i) busy.transform().setLocalPosition({float(i), 0, 0});
+  auto& quiet = e->createObject("quiet");
+  auto& child = e->createObject("child", &busy);
+  std::uint64_t last = child.transform().worldVersion();
+  auto grew = [&] {
+    std::uint64_t now = child.transform().worldVersion();
+    bool up = now > last;
+    last = now;
+    return up;
+  };
+  busy.transform().setPosition({1, 2, 3});
+  EXPECT_TRUE(grew());
+  child.transform().setEulerAngles({0, 30, 0});
+  EXPECT_TRUE(grew());
+  child.setParent(&quiet);  // to a parent with a far smaller count
+  EXPECT_TRUE(grew());
+  EXPECT_EQ(child.transform().worldVersion(), last);  // reading changes nothing
+  busy.transform().setPosition({9, 9, 9});            // no longer an ancestor
+  EXPECT_EQ(child.transform().worldVersion(), last);
+}
+
+}  // namespace
