@@ -23,6 +23,7 @@ constexpr float kOversampleBelow = 40;  // smaller sizes are rasterised at twice
 constexpr float kPressedShade = 0.78f;  // a held widget darkens
 constexpr float kDisabledAlpha = 0.5f;  // a widget that takes no input fades
 constexpr float kCornerRadius = 6;     // reference pixels, flat-colour images only
+constexpr float kSmallestFit = 0.6f;   // text shrinks at most this far to fit its rect
 
 ImU32 packColor(ui::Color c) {
   return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
@@ -150,44 +151,55 @@ ImFont* UiPainter::fontFor(float pixels) const {
   return fonts_.back();
 }
 
-void UiPainter::paintText(ImDrawList& dl, const ui::DrawItem& item) {
-  const ui::Text& t = *item.text;
-  if (t.text.empty()) return;
-  const float size = std::max(1.0f, t.fontSize * item.scale);
-  ImFont* font = fontFor(size);
-  const ui::Rect& r = item.rect;
-  const float wrap = std::max(r.size.x, size);
-  // Break into lines that fit the rect's width, then place each by the alignment.
-  std::vector<std::string_view> lines;
-  const char* p = t.text.data();
-  const char* end = p + t.text.size();
+// Lines of `text` that fit `width` at `size`, broken at spaces and newlines.
+UiPainter::Layout UiPainter::layout(std::string_view text, float size, float width) const {
+  Layout out{fontFor(size), size, {}, false};
+  ImFont* font = out.font;
+  const char* p = text.data();
+  const char* end = p + text.size();
   while (p < end) {
     const char* nl = std::find(p, end, '\n');
     const char* cut = nl;
     if (p < nl) {
-      cut = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
+      cut = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, width);
       if (cut == p)  // a glyph wider than the rect still takes a line of its own
         do ++cut;
         while (cut < nl && (*cut & 0xC0) == 0x80);
+      out.brokeWord |= cut < nl && *cut != ' ' && cut[-1] != ' ';
     }
-    lines.emplace_back(p, std::size_t(cut - p));
+    out.lines.emplace_back(p, std::size_t(cut - p));
     p = cut;
     if (p == nl) p += p < end ? 1 : 0;
     else while (p < nl && *p == ' ') ++p;
   }
-  const float lineHeight = size;
-  const float total = lineHeight * float(lines.size());
+  return out;
+}
+
+void UiPainter::paintText(ImDrawList& dl, const ui::DrawItem& item) {
+  const ui::Text& t = *item.text;
+  if (t.text.empty()) return;
+  const ui::Rect& r = item.rect;
+  // A word is never split and lines stay inside the rect: text that does not fit is drawn smaller,
+  // down to kSmallestFit of its size (longer translations keep their layout).
+  const float wanted = std::max(1.0f, t.fontSize * item.scale);
+  Layout lay = layout(t.text, wanted, r.size.x);
+  while (lay.size > wanted * kSmallestFit &&
+         (lay.brokeWord || (lay.lines.size() > 1 && lay.size * float(lay.lines.size()) > r.size.y)))
+    lay = layout(t.text, std::max(lay.size * 0.9f, wanted * kSmallestFit), r.size.x);
+  const float total = lay.size * float(lay.lines.size());
   float y = r.min.y;
   if (t.vAlign == ui::VAlign::Middle) y += (r.size.y - total) * 0.5f;
   if (t.vAlign == ui::VAlign::Bottom) y += r.size.y - total;
   ImU32 col = packColor(stateColor(t));
-  for (std::string_view line : lines) {
-    float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
+  for (std::string_view line : lay.lines) {
+    const char* b = line.data();
+    const char* e = b + line.size();
+    float w = lay.font->CalcTextSizeA(lay.size, FLT_MAX, 0, b, e).x;
     float x = r.min.x;
     if (t.hAlign == ui::HAlign::Center) x += (r.size.x - w) * 0.5f;
     if (t.hAlign == ui::HAlign::Right) x += r.size.x - w;
-    dl.AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line.data(), line.data() + line.size());
-    y += lineHeight;
+    dl.AddText(lay.font, lay.size, ImVec2(std::round(x), std::round(y)), col, b, e);
+    y += lay.size;
   }
 }
 

@@ -3,6 +3,7 @@
 // their fill), texts in DejaVu Sans with Latin and Cyrillic glyphs, and the pressed and disabled look
 // of buttons, toggles and sliders. Owns the ImGui context; the dev overlay draws into the same frame.
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/texture_cache.h"
@@ -28,6 +29,13 @@ class UiPainter {
   bool hasCyrillic() const { return cyrillic_; }
 
  private:
+  struct Layout {
+    ImFont* font;
+    float size;  // pixels
+    std::vector<std::string_view> lines;
+    bool brokeWord;  // a word was wider than the rect and had to be split
+  };
+  Layout layout(std::string_view text, float size, float width) const;
   void paintImage(ImDrawList& dl, const ui::DrawItem& item);
   void paintText(ImDrawList& dl, const ui::DrawItem& item);
   ImFont* fontFor(float pixels) const;

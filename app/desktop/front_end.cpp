@@ -1,0 +1,154 @@
+#include "app/desktop/front_end.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/render/screenshot.h"
+#include "engine/ui/ui_system.h"
+
+namespace hp::app {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Key keyOf(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_U: return Key::U;
+    case SDL_SCANCODE_1: return Key::Alpha1;
+    case SDL_SCANCODE_2: return Key::Alpha2;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_F3: return Key::F3;
+    case SDL_SCANCODE_F11: return Key::F11;
+    case SDL_SCANCODE_F12: return Key::F12;
+    default: return Key::None;
+  }
+}
+
+}  // namespace
+
+FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart)
+    : engine_(engine),
+      window_(window),
+      textures_(engine.paths().dataRoot / "sprites"),
+      scene_(textures_),
+      painter_(textures_, kFont),
+      programStart_(programStart),
+      lastSwap_(Clock::now()) {
+  engine.onDraw = [this] { frameDrawn(); };
+  engine.screen.gameViewSize = [this]() -> std::optional<Vec2> { return Vec2(window_.drawableSize()); };
+  engine.screen.capture = [this](const std::filesystem::path& file) {
+    capture(file);  // written once this frame is drawn
+    return true;
+  };
+  takeEvents();
+}
+
+FrontEnd::~FrontEnd() {
+  engine_.onDraw = nullptr;
+  engine_.screen = {};
+}
+
+// Called by the frame between its late updates and its end: the whole picture of this frame.
+void FrontEnd::frameDrawn() {
+  glm::ivec2 size = window_.drawableSize();
+  if (size.x > 0 && size.y > 0) {  // nothing to draw while minimised
+    draw(size);
+    writeCaptures();
+    window_.swap();
+  }
+  auto now = Clock::now();
+  double seconds = std::chrono::duration<double>(now - (swaps_++ == 0 ? programStart_ : lastSwap_)).count();
+  swaps_ == 1 ? bench_.firstFrame(seconds) : bench_.frame(seconds);
+  overlay_.record(float(seconds));
+  lastSwap_ = now;
+  takeEvents();
+}
+
+void FrontEnd::draw(glm::ivec2 size) {
+  scene_.draw(engine_, size);
+  if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
+  painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
+  if (auto* ui = engine_.findSystem<ui::UiSystem>()) painter_.paint(ui->drawList());
+  overlay_.draw(scene_.stats(), engine_.scenes().activeScene().name);
+  painter_.endFrame();
+}
+
+void FrontEnd::writeCaptures() {
+  for (auto& file : captures_) {
+    std::string error;
+    if (render::writeFramebufferPng(file, window_.drawableSize(), error)) {
+      log::info("screenshot: " + file.string());
+    } else {
+      log::error("screenshot: " + error);
+      captureFailed_ = true;
+    }
+  }
+  captures_.clear();
+}
+
+// Events go to the next frame's input, and the UI learns the size that frame is drawn at.
+void FrontEnd::takeEvents() {
+  for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+  glm::ivec2 s = window_.drawableSize();
+  if (s.x > 0 && s.y > 0) engine_.system<ui::UiSystem>().setScreenSize(s.x, s.y);
+}
+
+void FrontEnd::handle(const SDL_Event& e) {
+  if (gamepads_.handle(e, engine_.input())) return;
+  switch (e.type) {
+    case SDL_QUIT: engine_.requestQuit(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: key(e.key); break;
+    // Touch arrives as mouse events too (SDL's default), so one finger steers like the mouse.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) pointer(PointerPhase::Down, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) pointer(PointerPhase::Up, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION: pointer(PointerPhase::Move, e.motion.x, e.motion.y); break;
+    default: break;
+  }
+}
+
+void FrontEnd::key(const SDL_KeyboardEvent& e) {
+  SDL_Scancode s = e.keysym.scancode;
+  bool alt = e.keysym.mod & KMOD_ALT;
+  if (e.type == SDL_KEYUP) {
+    if (Key k = keyOf(s); k != Key::None) engine_.input().releaseKey(k);
+    return;
+  }
+  if (e.repeat) return;
+  if (s == SDL_SCANCODE_F11 || (alt && s == SDL_SCANCODE_RETURN)) window_.toggleFullscreen();
+  if (s == SDL_SCANCODE_F12) capture(render::freeScreenshotName(engine_.paths().userDir / "screenshots"));
+  if (s == SDL_SCANCODE_F3) overlay_.toggle();
+  if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) engine_.input().pressKey(k);
+}
+
+void FrontEnd::pointer(PointerPhase phase, int x, int y) {
+  Vec2 k = window_.pixelScale();
+  engine_.input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
+}
+
+void FrontEnd::focus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  engine_.sendApplicationFocus(focused);
+  engine_.sendApplicationPause(!focused);  // the audio system holds every voice while paused
+}
+
+}  // namespace hp::app

@@ -1,0 +1,62 @@
+#pragma once
+// Everything the window shows and hears, hooked into the engine's frame: each frame draws the world,
+// the UI and the developer overlay, writes the screenshots asked for during it, swaps, and then
+// takes the window's events for the next frame (keys, pointer, gamepads, focus, close).
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "app/desktop/gamepad.h"
+#include "app/desktop/render_bench.h"
+#include "app/desktop/window.h"
+#include "engine/core/engine.h"
+#include "engine/render/debug_shapes.h"
+#include "engine/render/dev_overlay.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/render/ui_painter.h"
+
+namespace hp::app {
+
+class FrontEnd {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // `programStart` is where the cold start of the benchmark report is measured from.
+  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Writes the frame being drawn (the next one, between frames) into `file`.
+  void capture(std::filesystem::path file) { captures_.push_back(std::move(file)); }
+  // A screenshot could not be written (each failure is logged).
+  bool captureFailed() const { return captureFailed_; }
+  const RenderBench& bench() const { return bench_; }
+
+ private:
+  void frameDrawn();
+  void draw(glm::ivec2 size);
+  void writeCaptures();
+  void takeEvents();
+  void handle(const SDL_Event& e);
+  void key(const SDL_KeyboardEvent& e);
+  void pointer(PointerPhase phase, int x, int y);
+  void focus(bool focused);
+
+  Engine& engine_;
+  Window& window_;
+  render::TextureCache textures_;
+  render::SceneRenderer scene_;
+  render::UiPainter painter_;
+  render::DevOverlay overlay_;
+  render::DebugShapes shapes_;
+  Gamepads gamepads_;
+  RenderBench bench_;
+  std::vector<std::filesystem::path> captures_;
+  Clock::time_point programStart_, lastSwap_;
+  long swaps_ = 0;
+  bool focused_ = true;
+  bool captureFailed_ = false;
+};
+
+}  // namespace hp::app
