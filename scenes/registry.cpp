@@ -5,7 +5,9 @@
 #include "game/shell/Global_Updater.h"
 #include "game/shell/MultiSceneManager.h"
 #include "game/shell/Story_Main.h"
+#include "scenes/finish_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
 #include "scenes/whats_new_scene.h"
@@ -13,11 +15,11 @@
 namespace hp::scenes {
 namespace {
 
-void configureDate(const std::filesystem::path& dataRoot) {
+void configureDate(const std::filesystem::path& dataRoot, const std::string& urlOverride) {
   auto file = dataRoot / "net.toml";
   auto t = loadToml(file);
   MultiSceneManager::DateSource src;
-  src.url = requireValue<std::string>(t, file, "date.url");
+  src.url = urlOverride.empty() ? requireValue<std::string>(t, file, "date.url") : urlOverride;
   src.timeouts.connectMs = long(requireValue<std::int64_t>(t, file, "date.connect_timeout_ms"));
   src.timeouts.totalMs = long(requireValue<std::int64_t>(t, file, "date.total_timeout_ms"));
   src.failureMemorySeconds = double(requireValue<std::int64_t>(t, file, "date.failure_memory_s"));
@@ -41,15 +43,10 @@ void buildEntry(Engine& e, const GameSetup& setup) {
   addDevTools(e, setup);
 }
 
-void buildPlain(Engine& e, const GameSetup& setup) {
-  e.createObject("Story").addComponent<Story_Main>();
-  addDevTools(e, setup);
-}
-
 }  // namespace
 
 void registerGame(Engine& engine, const GameSetup& setup) {
-  configureDate(engine.paths().dataRoot);
+  configureDate(engine.paths().dataRoot, setup.dateUrl);
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
   auto& s = engine.scenes();
   s.add("Entry", [setup](Engine& e) { buildEntry(e, setup); });
@@ -57,13 +54,20 @@ void registerGame(Engine& engine, const GameSetup& setup) {
     buildWhatsNew(e, news);
     addDevTools(e, setup);
   });
-  s.add("Menu", [setup](Engine& e) { buildPlain(e, setup); });
+  auto links = std::make_shared<const Links>(loadLinks(engine.paths().dataRoot));
+  s.add("Menu", [setup, links](Engine& e) {
+    buildMenu(e, *links);
+    addDevTools(e, setup);
+  });
   s.add("Game", [setup, data = std::make_shared<const GameSceneData>(loadGameSceneData(engine.paths().dataRoot, setup.dev))](
                     Engine& e) {
     buildGameScene(e, *data);
     addDevTools(e, setup);
   });
-  s.add("Finish", [setup](Engine& e) { buildPlain(e, setup); });
+  s.add("Finish", [setup, links](Engine& e) {
+    buildFinish(e, links->resultsRateUs);
+    addDevTools(e, setup);
+  });
 }
 
 }  // namespace hp::scenes

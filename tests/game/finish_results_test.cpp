@@ -1,0 +1,271 @@
+// The results screen after a win and after a loss: panels on their schedule, the texts, the best
+// time per difficulty (only a win sets it), the achievements (win flags kept only once they went
+// through) and the way back to the menu.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/log.h"
+#include "game/results/Canvas_Finish.h"
+#include "game/results/Finish.h"
+#include "tests/game/screens_world.h"
+
+namespace {
+
+using hp::test::RecordingServices;
+using hp::test::ScreensWorld;
+
+const char* kBestKeys[] = {"Best Time - Easy", "Best Time - Normal", "Best Time - Hard"};
+constexpr const char* kNewBest = "ОТПРАВИТЬ ДОСТИЖЕНИЕ В ЛИДЕРБОРД";
+
+struct Result {
+  bool win = true;
+  int time = 100;
+  int difficulty = 1;
+  int books = 0;
+  int speedMode = 1;
+  bool night = false;
+};
+
+// What the game director writes before it loads "Finish", with the settings the game was played at.
+void finishGame(ScreensWorld& w, const Result& r) {
+  auto& p = w.prefs();
+  p.setInt("Game Result - Is Win", r.win ? 1 : 0);
+  p.setInt("Game Result - Time", r.time);
+  p.setInt("Game Result - Book Count", r.books);
+  p.setInt("Game Settings - Difficulty", r.difficulty);
+  p.setInt("Game Settings - SpeedMode", r.speedMode);
+  p.setInt("Game Settings - Night Mode", r.night ? 1 : 0);
+  w.load("Finish");
+}
+
+std::string text(ScreensWorld& w, const char* path) { return w.text(std::string("Canvas_Finish/") + path).text; }
+
+std::size_t newBestLines(std::uint64_t mark) {
+  std::size_t n = 0;
+  for (auto& line : hp::Log::get().since(mark)) n += line.level == hp::LogLevel::Error && line.text == kNewBest;
+  return n;
+}
+
+TEST(FinishScreen, AWinShowsItsPanelAndTextsThenTheMenuAndTheResultOnScheduleAndLeadsBack) {
+  ScreensWorld w;
+  w.e->time().timeScale = 2;  // a speed-mode game ended
+  finishGame(w, {.win = true, .time = 75, .difficulty = 0});
+  EXPECT_EQ(w.e->time().timeScale, 1);
+  EXPECT_TRUE(w.shown("Canvas_Finish/PanelWin"));
+  EXPECT_FALSE(w.shown("Canvas_Finish/PanelLose"));
+  EXPECT_EQ(text(w, "PanelResult/Difficulty"), "EASY");
+  EXPECT_EQ(text(w, "PanelResult/DifficultyInfo"), "Difficulty is \"easy\"");
+  EXPECT_EQ(text(w, "PanelResult/Time/Value"), "01:15");
+  EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), "01:15");
+  EXPECT_FALSE(w.shown("Canvas_Finish/PanelMenu"));
+  w.wait(2.2);
+  EXPECT_FALSE(w.shown("Canvas_Finish/PanelMenu"));
+  w.wait(0.15);
+  EXPECT_TRUE(w.shown("Canvas_Finish/PanelMenu"));
+  EXPECT_FALSE(w.shown("Canvas_Finish/PanelResult"));
+  w.wait(0.7);
+  EXPECT_TRUE(w.shown("Canvas_Finish/PanelResult"));
+  w.click("Canvas_Finish/PanelMenu/ButtonMenu");
+  w.wait(0.1);
+  EXPECT_EQ(w.scene(), "Menu");
+}
+
+TEST(FinishScreen, ALossShowsItsPanelAndTheBestTimeAsItStandsAndEarnsNothing) {
+  for (std::optional<int> stored : {std::optional<int>{}, std::optional<int>{100}}) {
+    SCOPED_TRACE(stored ? "a best time stored" : "no best time yet");
+    ScreensWorld w;
+    RecordingServices services;
+    if (stored) w.prefs().setInt("Best Time - Normal", *stored);
+    auto mark = hp::Log::get().mark();
+    finishGame(w, {.win = false, .time = 20, .difficulty = 1, .books = 3});
+    EXPECT_TRUE(w.shown("Canvas_Finish/PanelLose"));
+    EXPECT_FALSE(w.shown("Canvas_Finish/PanelWin"));
+    EXPECT_EQ(text(w, "PanelResult/Time/Value"), "00:20");
+    EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), stored ? "01:40" : "--:--");
+    EXPECT_EQ(w.prefs().hasKey("Best Time - Normal"), stored.has_value());
+    EXPECT_EQ(w.prefs().getInt("Best Time - Normal", -1), stored.value_or(-1));
+    EXPECT_EQ(newBestLines(mark), 0u);
+    w.wait(3.5);
+    // The notebook achievement does not depend on the outcome; nothing else is sent for a loss.
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"Notebooks 3"}));
+    EXPECT_FALSE(w.prefs().hasKey("Achievements - Win Normal"));
+  }
+}
+
+TEST(FinishScreen, MissingResultKeysReadAsALostGameOfNoTimeThatSetsNoBestTime) {
+  ScreensWorld w;
+  w.load("Finish");
+  EXPECT_TRUE(w.shown("Canvas_Finish/PanelLose"));
+  EXPECT_EQ(text(w, "PanelResult/Time/Value"), "00:00");
+  EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), "--:--");
+  EXPECT_FALSE(w.prefs().hasKey("Best Time - Normal"));
+}
+
+struct BestCase {
+  const char* name;
+  int difficulty;
+  std::optional<int> stored;
+  int time;
+  bool kept;  // the time becomes the best time
+};
+const BestCase kBestCases[] = {
+    {"first game on easy", 0, {}, 40, true},
+    {"first game on normal", 1, {}, 300, true},
+    {"first game on hard", 2, {}, 7000, true},
+    {"better", 1, 90, 89, true},
+    {"equal", 2, 90, 90, false},
+    {"worse", 0, 90, 91, false},
+};
+
+TEST(FinishScreen, AWonGamesTimeIsKeptOnlyWhenBetterUnderItsDifficultysKeyAndSubmitted) {
+  const char* boards[] = {"TimeEasy ", "TimeNormal ", "TimeHard "};
+  for (const BestCase& c : kBestCases) {
+    SCOPED_TRACE(c.name);
+    ScreensWorld w;
+    RecordingServices services;
+    for (int d = 0; d < 3; ++d) w.prefs().setInt(kBestKeys[d], 5000 + d);  // the other difficulties' bests
+    if (c.stored)
+      w.prefs().setInt(kBestKeys[c.difficulty], *c.stored);
+    else
+      w.prefs().deleteKey(kBestKeys[c.difficulty]);
+    auto mark = hp::Log::get().mark();
+    finishGame(w, {.win = true, .time = c.time, .difficulty = c.difficulty});
+    int best = c.kept ? c.time : *c.stored;
+    EXPECT_EQ(w.prefs().getInt(kBestKeys[c.difficulty], -1), best);
+    EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), Canvas_Finish::_TimeRender(best));
+    EXPECT_EQ(newBestLines(mark), c.kept ? 1u : 0u);
+    bool submitted =
+        std::count(services.calls.begin(), services.calls.end(), boards[c.difficulty] + std::to_string(c.time));
+    EXPECT_EQ(submitted, c.kept);
+    for (int d = 0; d < 3; ++d)
+      if (d != c.difficulty) EXPECT_EQ(w.prefs().getInt(kBestKeys[d], -1), 5000 + d);
+  }
+}
+
+TEST(FinishScreen, TimeAchievementsAtTheLimitOfEachDifficultyForWinsOnly) {
+  struct Case {
+    int difficulty, time;
+    bool win;
+    const char* expected;  // null: none
+  };
+  const Case cases[] = {{0, 30, true, "Seconds_30_Easy"},
+                        {0, 31, true, nullptr},
+                        {1, 50, true, "Seconds_50_Normal"},
+                        {1, 51, true, nullptr},
+                        {2, 60, true, "Seconds_60_Hard"},
+                        {2, 61, true, nullptr},
+                        {0, 10, false, nullptr},
+                        {2, 0, false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.difficulty) + " in " + std::to_string(c.time) + (c.win ? " won" : " lost"));
+    ScreensWorld w;
+    RecordingServices services;
+    finishGame(w, {.win = c.win, .time = c.time, .difficulty = c.difficulty});
+    std::size_t seconds = std::count_if(services.calls.begin(), services.calls.end(),
+                                        [](const std::string& s) { return s.rfind("Seconds_", 0) == 0; });
+    EXPECT_EQ(seconds, c.expected ? 1u : 0u);
+    if (c.expected)
+      EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), c.expected), services.calls.end());
+  }
+}
+
+TEST(FinishScreen, NotebookAchievementsForTwoToSevenNotebooks) {
+  for (int books : {0, 1, 2, 5, 7, 8}) {
+    SCOPED_TRACE(books);
+    ScreensWorld w;
+    RecordingServices services;
+    finishGame(w, {.win = false, .time = 100, .books = books});
+    bool sent = !services.calls.empty() && services.calls[0] == "Notebooks " + std::to_string(books);
+    EXPECT_EQ(sent, books >= 2 && books <= 7);
+  }
+}
+
+TEST(FinishScreen, WinAchievementsGoOnceWhenSignedInAndTheirFlagsAreStored) {
+  ScreensWorld w;
+  RecordingServices services;
+  Result r{.win = true, .time = 500, .difficulty = 2, .speedMode = 2, .night = true};
+  finishGame(w, r);
+  w.wait(3.5);
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"TimeHard 500", "Win_Hard", "Win_SpeedMode", "Win_IsNightMode"}));
+  for (const char* flag :
+       {"Achievements - Win Hard", "Achievements - Win Speed Mode", "Achievements - Win Is Night Mode"})
+    EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
+  services.calls.clear();
+  w.load("Menu");
+  finishGame(w, r);
+  w.wait(3.5);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) {
+  const char* flags[] = {"Achievements - Win Easy", "Achievements - Win Speed Mode",
+                         "Achievements - Win Is Night Mode"};
+  Result r{.win = true, .time = 500, .difficulty = 0, .speedMode = 2, .night = true};
+  ScreensWorld w;
+  finishGame(w, r);  // no game services at all
+  w.wait(3.5);
+  {
+    RecordingServices signedOut;
+    signedOut.signedIn = false;
+    w.load("Menu");
+    finishGame(w, r);
+    w.wait(3.5);
+  }
+  for (const char* flag : flags) EXPECT_FALSE(w.prefs().hasKey(flag)) << flag;
+
+  RecordingServices services;
+  w.load("Menu");
+  finishGame(w, r);
+  w.wait(3.5);
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"Win_Easy", "Win_SpeedMode", "Win_IsNightMode"}));
+  for (const char* flag : flags) EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
+}
+
+TEST(FinishScreen, ADifficultyOutsideTheTableKeepsNoBestTimeAndSendsNoTimeAchievement) {
+  ScreensWorld w;
+  RecordingServices services;
+  auto mark = hp::Log::get().mark();
+  finishGame(w, {.win = true, .time = 5, .difficulty = 7});
+  w.wait(3.5);
+  EXPECT_EQ(text(w, "PanelResult/Time/Value"), "00:05");
+  EXPECT_EQ(text(w, "PanelResult/Difficulty"), "");
+  EXPECT_FALSE(w.prefs().hasKey(""));
+  EXPECT_EQ(newBestLines(mark), 0u);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST(FinishScreen, ANegativeStoredTimeIsNotABestTime) {
+  ScreensWorld w;
+  auto mark = hp::Log::get().mark();
+  finishGame(w, {.win = true, .time = -5, .difficulty = 1});
+  EXPECT_FALSE(w.prefs().hasKey("Best Time - Normal"));
+  EXPECT_TRUE(hp::Log::get().contains("negative", mark));
+}
+
+TEST(FinishScreen, EveryVisitShowsTheNewResult) {
+  ScreensWorld w;
+  finishGame(w, {.win = true, .time = 42});
+  Finish* first = Finish::This();
+  w.load("Menu");
+  finishGame(w, {.win = false, .time = 61});
+  EXPECT_NE(Finish::This(), first);
+  EXPECT_TRUE(w.shown("Canvas_Finish/PanelLose"));
+  EXPECT_EQ(text(w, "PanelResult/Time/Value"), "01:01");
+}
+
+TEST(FinishScreen, TimeRendering) {
+  const std::pair<int, const char*> cases[] = {{0, "00:00"},  {5, "00:05"},   {59, "00:59"},   {60, "01:00"},
+                                               {75, "01:15"}, {600, "10:00"}, {6000, "100:00"}};
+  for (auto& [seconds, text] : cases) EXPECT_EQ(Canvas_Finish::_TimeRender(seconds), text) << seconds;
+}
+
+TEST(FinishScreen, RateUsOpensTheResultsLinkFromData) {
+  ScreensWorld w;
+  finishGame(w, {});
+  w.wait(2.5);
+  w.click("Canvas_Finish/PanelMenu/ButtonRateUs");
+  EXPECT_EQ(w.opened, (std::vector<std::string>{hp::scenes::loadLinks(HP_SOURCE_DIR "/data").resultsRateUs}));
+}
+
+}  // namespace
