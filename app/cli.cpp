@@ -26,6 +26,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   control->excludes(realtime);
   cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
+  cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)");
   cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level shown: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
 
   Engine engine(paths, std::move(store.prefs), opt.seed);
   try {
-    scenes::registerGame(engine, {opt.dev});
+    scenes::registerGame(engine, {opt.dev, opt.dateUrl});
   } catch (const DataError& e) {
     std::cerr << "hallpass: " << e.what() << '\n';
     return 1;

@@ -7,7 +7,8 @@
 namespace hp::scenes {
 
 struct GameSetup {
-  bool dev = false;  // developer mode: store screenshots, debug keys
+  bool dev = false;      // developer mode: store screenshots, debug keys
+  std::string dateUrl;   // replaces the date source of data/net.toml when set
 };
 
 // Reads the data files the scenes need and registers everything. Throws DataError for a broken file.

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
-  std::vector<std::string> args{"--headless", "--data-dir", dir.path().string(), "--frames", "30"};
+  std::vector<std::string> args{"--headless", "--data-dir", dir.path().string(), "--frames", "30",
+                                "--date-url", hp::test::LoopbackServer::closedPortUrl()};
   auto first = runProcess(gameBinary(), args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   auto entry = first.err.find("scene 'Entry' loaded");
@@ -59,7 +61,8 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
 TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
   hp::test::TempDir dir;
   std::ofstream(dir.path() / "settings.db") << "this is not a database, it is a note";
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5"});
+  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
+                                     hp::test::LoopbackServer::closedPortUrl()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& f : std::filesystem::directory_iterator(dir.path()))
@@ -76,6 +79,21 @@ TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
                       {"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("net.toml:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
+  hp::test::TempDir dir;
+  hp::test::LoopbackServer server;
+  server.setResponse(200, {{"Date", "Tue, 01 Mar 2022 12:00:00 GMT"}});
+  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
+                                     server.url()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_GE(server.requestCount(), 1);  // the wallet's day check at start asked it
+  EXPECT_EQ(r.err.find("network date unavailable"), std::string::npos) << r.err;
 }
 
 }  // namespace
