@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/render/picture_book.h"
 
 namespace hp::render {
 namespace {
@@ -61,6 +62,7 @@ GLuint TextureCache::load(const std::string& name) {
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
   if (!pixels) {
+    if (auto drawn = drawPicture(name)) return makeTexture(drawn->width, drawn->height, drawn->rgba.data());
     log::warning("render: no picture " + file.string() + "; sprite \"" + name + "\" drawn as a flat colour");
     return white_;
   }

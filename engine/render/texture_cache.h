@@ -1,6 +1,7 @@
 #pragma once
-// Pictures by name for sprites and UI images: data/sprites/<name>.png, loaded on first use. A name
-// with no picture gets plain white (the renderer's colour shows) and one warning.
+// Pictures by name for sprites and UI images: data/sprites/<name>.png, else the picture book's
+// drawing of that name, made on first use. A name with neither gets plain white (the renderer's
+// colour shows) and one warning.
 #include <GL/glew.h>
 
 #include <filesystem>

@@ -1,0 +1,232 @@
+#include "engine/render/picture_book.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace hp::render {
+namespace {
+
+struct Rgba {
+  float r, g, b, a = 1;
+};
+
+// A little painter in unit coordinates (0..1 across and down), anti-aliased by 4x4 samples a pixel.
+class Sheet {
+ public:
+  Sheet(int w, int h) : pic_{w, h, std::vector<unsigned char>(std::size_t(w) * std::size_t(h) * 4, 0)} {}
+
+  using Inside = std::function<bool(Vec2)>;
+  // Paints where `inside` holds, within the box lo..hi (unit coordinates).
+  void shape(Rgba c, Vec2 lo, Vec2 hi, const Inside& inside) {
+    int x0 = std::max(0, int(lo.x * float(pic_.width)) - 1), x1 = std::min(pic_.width, int(hi.x * float(pic_.width)) + 2);
+    int y0 = std::max(0, int(lo.y * float(pic_.height)) - 1), y1 = std::min(pic_.height, int(hi.y * float(pic_.height)) + 2);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        int hits = 0;
+        for (int s = 0; s < 16; ++s) {
+          Vec2 p{(float(x) + (float(s % 4) + 0.5f) / 4) / float(pic_.width),
+                 (float(y) + (float(s / 4) + 0.5f) / 4) / float(pic_.height)};
+          hits += inside(p);
+        }
+        if (hits) blend(x, y, c, c.a * float(hits) / 16);
+      }
+  }
+  // Radii are measured across the width (see aspect), so rounded corners and circles stay round.
+  void rect(Rgba c, Vec2 lo, Vec2 hi, float radius = 0) {
+    const Vec2 k = aspect();
+    shape(c, lo, hi, [=](Vec2 p) {
+      Vec2 q = glm::clamp(p * k, lo * k + radius, hi * k - radius);
+      return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && glm::length(p * k - q) <= radius;
+    });
+  }
+  void circle(Rgba c, Vec2 centre, float r) {
+    const Vec2 k = aspect();
+    shape(c, centre - r / k, centre + r / k, [=](Vec2 p) { return glm::length((p - centre) * k) <= r; });
+  }
+  // A convex or concave polygon, by the even-odd rule.
+  void polygon(Rgba c, std::vector<Vec2> pts) {
+    Vec2 lo{1, 1}, hi{0, 0};
+    for (Vec2 p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    shape(c, lo, hi, [pts](Vec2 p) {
+      bool in = false;
+      for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+        if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
+            p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
+          in = !in;
+      return in;
+    });
+  }
+  void line(Rgba c, Vec2 a, Vec2 b, float width) {
+    const Vec2 k = aspect();
+    Vec2 d = glm::normalize((b - a) * k);
+    Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f) / k;
+    polygon(c, {a + n, b + n, b - n, a - n});
+  }
+  Picture take() { return std::move(pic_); }
+
+ private:
+  // Unit coordinates times this are lengths measured in widths of the sheet.
+  Vec2 aspect() const { return {1, float(pic_.height) / float(pic_.width)}; }
+  void blend(int x, int y, Rgba c, float a) {
+    unsigned char* px = &pic_.rgba[(std::size_t(y) * std::size_t(pic_.width) + std::size_t(x)) * 4];
+    float da = float(px[3]) / 255, oa = a + da * (1 - a);
+    auto mix = [&](int i, float v) {
+      float dst = float(px[i]) / 255;
+      px[i] = (unsigned char)std::lround(oa > 0 ? (v * a + dst * da * (1 - a)) / oa * 255 : 0);
+    };
+    mix(0, c.r), mix(1, c.g), mix(2, c.b);
+    px[3] = (unsigned char)std::lround(oa * 255);
+  }
+  Picture pic_;
+};
+
+constexpr Rgba kInk{0.13f, 0.14f, 0.2f}, kWhite{1, 1, 1}, kPaper{0.97f, 0.95f, 0.88f};
+constexpr Rgba kOrange{0.96f, 0.6f, 0.16f}, kYellow{0.98f, 0.84f, 0.22f}, kTeal{0.18f, 0.7f, 0.78f};
+constexpr Rgba kWood{0.55f, 0.34f, 0.18f}, kWoodDark{0.4f, 0.24f, 0.12f}, kGreen{0.3f, 0.7f, 0.4f};
+
+Picture arrow() {
+  Sheet s(128, 128);
+  const std::vector<Vec2> head{{0.5f, 0.04f}, {0.92f, 0.5f}, {0.66f, 0.5f}, {0.66f, 0.96f},
+                               {0.34f, 0.96f}, {0.34f, 0.5f}, {0.08f, 0.5f}};
+  s.polygon(kInk, head);
+  std::vector<Vec2> inner;
+  for (Vec2 p : head) inner.push_back(glm::mix(Vec2{0.5f, 0.55f}, p, 0.84f));
+  s.polygon(kYellow, inner);
+  return s.take();
+}
+
+Picture door(bool open) {
+  Sheet s(128, 256);
+  s.rect(kWoodDark, {0, 0}, {1, 1});  // frame
+  if (open) {
+    s.rect({0.08f, 0.08f, 0.1f}, {0.08f, 0.05f}, {0.92f, 1});  // the dark doorway
+    s.polygon(kWood, {{0.08f, 0.05f}, {0.28f, 0.1f}, {0.28f, 0.95f}, {0.08f, 1}});  // the leaf, swung in
+    return s.take();
+  }
+  s.rect(kWood, {0.08f, 0.05f}, {0.92f, 1});
+  s.rect({0.62f, 0.75f, 0.85f}, {0.25f, 0.12f}, {0.75f, 0.34f}, 0.03f);  // window
+  s.rect(kWoodDark, {0.2f, 0.45f}, {0.8f, 0.92f}, 0.02f);
+  s.rect(kWood, {0.23f, 0.47f}, {0.77f, 0.9f}, 0.02f);
+  s.circle(kYellow, {0.8f, 0.58f}, 0.05f);
+  return s.take();
+}
+
+Picture toggle(bool on) {
+  Sheet s(64, 64);
+  s.rect(kInk, {0.04f, 0.04f}, {0.96f, 0.96f}, 0.2f);
+  s.rect(on ? kOrange : kPaper, {0.12f, 0.12f}, {0.88f, 0.88f}, 0.14f);
+  if (on) {
+    s.line(kWhite, {0.26f, 0.52f}, {0.44f, 0.7f}, 0.12f);
+    s.line(kWhite, {0.44f, 0.7f}, {0.76f, 0.3f}, 0.12f);
+  }
+  return s.take();
+}
+
+Picture button(bool on) {
+  Sheet s(128, 64);
+  s.rect(on ? kTeal : Rgba{0.55f, 0.58f, 0.62f}, {0.02f, 0.04f}, {0.98f, 0.96f}, 0.1f);
+  s.rect(on ? Rgba{0.3f, 0.82f, 0.9f} : Rgba{0.68f, 0.7f, 0.74f}, {0.05f, 0.1f}, {0.95f, 0.55f}, 0.08f);
+  return s.take();
+}
+
+void notebookAt(Sheet& s, Vec2 lo, Vec2 hi, Rgba cover) {
+  s.rect(kInk, lo, hi, 0.02f);
+  s.rect(cover, lo + 0.012f, hi - 0.012f, 0.015f);
+  s.rect(kPaper, {glm::mix(lo.x, hi.x, 0.25f), glm::mix(lo.y, hi.y, 0.2f)}, {glm::mix(lo.x, hi.x, 0.8f), glm::mix(lo.y, hi.y, 0.4f)});
+  for (int i = 0; i < 5; ++i) {
+    float y = glm::mix(lo.y, hi.y, 0.12f + 0.18f * float(i));
+    s.circle(kWhite, {lo.x + 0.02f, y}, 0.012f);
+  }
+}
+
+Picture notebook() {
+  Sheet s(96, 128);
+  notebookAt(s, {0.08f, 0.05f}, {0.92f, 0.95f}, {0.2f, 0.45f, 0.9f});
+  return s.take();
+}
+
+// The what's-new pages: a flat scene on a sky-and-floor backdrop.
+Sheet backdrop() {
+  Sheet s(512, 384);
+  s.rect({0.64f, 0.78f, 0.9f}, {0, 0}, {1, 0.7f});
+  s.rect({0.82f, 0.78f, 0.7f}, {0, 0.7f}, {1, 1});
+  return s;
+}
+
+Picture newsRuler() {
+  Sheet s = backdrop();
+  s.rect(kInk, {0.1f, 0.3f}, {0.9f, 0.46f}, 0.03f);
+  s.rect(kPaper, {0.12f, 0.32f}, {0.88f, 0.44f}, 0.02f);
+  s.rect(kOrange, {0.12f, 0.32f}, {0.62f, 0.44f}, 0.02f);
+  for (int i = 0; i < 13; ++i) s.rect(kInk, {0.14f + 0.057f * float(i), 0.32f}, {0.145f + 0.057f * float(i), i % 2 ? 0.36f : 0.39f});
+  for (int i = 0; i < 3; ++i) {  // footsteps forward
+    float x = 0.3f + 0.2f * float(i), y = 0.84f - 0.05f * float(i % 2);
+    s.circle(kInk, {x, y}, 0.035f);
+    s.circle(kInk, {x + 0.035f, y - 0.06f}, 0.015f);
+  }
+  return s.take();
+}
+
+Picture newsNotebooks() {
+  Sheet s = backdrop();
+  const Rgba covers[] = {{0.9f, 0.3f, 0.25f}, {0.2f, 0.45f, 0.9f}, kGreen, kYellow, {0.6f, 0.35f, 0.8f}, kTeal, kOrange};
+  for (int i = 0; i < 7; ++i) {
+    float x = 0.08f + 0.12f * float(i), y = 0.3f + 0.08f * float(i % 3);
+    notebookAt(s, {x, y}, {x + 0.16f, y + 0.32f}, covers[i]);
+  }
+  return s.take();
+}
+
+Picture newsExits() {
+  Sheet s = backdrop();
+  s.rect(kWoodDark, {0.36f, 0.22f}, {0.64f, 0.86f});
+  s.rect({0.08f, 0.08f, 0.1f}, {0.39f, 0.25f}, {0.61f, 0.86f});
+  s.rect(kGreen, {0.38f, 0.06f}, {0.62f, 0.17f}, 0.02f);
+  s.polygon(kWhite, {{0.44f, 0.115f}, {0.52f, 0.08f}, {0.52f, 0.1f}, {0.57f, 0.1f}, {0.57f, 0.13f}, {0.52f, 0.13f},
+                     {0.52f, 0.15f}});
+  for (float x : {0.14f, 0.86f}) {  // locked exits on either side
+    s.rect(kWoodDark, {x - 0.08f, 0.4f}, {x + 0.08f, 0.86f});
+    s.rect(kWood, {x - 0.065f, 0.42f}, {x + 0.065f, 0.86f});
+    s.line({0.85f, 0.2f, 0.2f}, {x - 0.07f, 0.45f}, {x + 0.07f, 0.82f}, 0.02f);
+    s.line({0.85f, 0.2f, 0.2f}, {x + 0.07f, 0.45f}, {x - 0.07f, 0.82f}, 0.02f);
+  }
+  return s.take();
+}
+
+Picture newsSchool() {
+  Sheet s = backdrop();
+  s.rect({0.86f, 0.6f, 0.45f}, {0.15f, 0.3f}, {0.85f, 0.8f});
+  s.polygon({0.7f, 0.25f, 0.2f}, {{0.1f, 0.32f}, {0.5f, 0.1f}, {0.9f, 0.32f}});
+  s.circle(kWhite, {0.5f, 0.22f}, 0.045f);
+  s.line(kInk, {0.5f, 0.22f}, {0.5f, 0.19f}, 0.008f);
+  s.line(kInk, {0.5f, 0.22f}, {0.52f, 0.22f}, 0.008f);
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < 4; ++i) {
+      if (row == 1 && (i == 1 || i == 2)) continue;
+      float x = 0.2f + 0.17f * float(i), y = 0.38f + 0.2f * float(row);
+      s.rect({0.62f, 0.78f, 0.9f}, {x, y}, {x + 0.1f, y + 0.12f}, 0.01f);
+    }
+  s.rect(kWood, {0.42f, 0.6f}, {0.58f, 0.8f}, 0.01f);
+  return s.take();
+}
+
+}  // namespace
+
+std::optional<Picture> drawPicture(std::string_view name) {
+  if (name == "arrow") return arrow();
+  if (name == "door_closed" || name == "door_open") return door(name == "door_open");
+  if (name == "toggle_on" || name == "toggle_off") return toggle(name == "toggle_on");
+  if (name == "button_on" || name == "button_off") return button(name == "button_on");
+  if (name == "notebook") return notebook();
+  if (name == "news_ruler") return newsRuler();
+  if (name == "news_notebooks") return newsNotebooks();
+  if (name == "news_exits") return newsExits();
+  if (name == "news_school") return newsSchool();
+  return std::nullopt;
+}
+
+}  // namespace hp::render
