@@ -58,15 +58,14 @@ void buildFinish(Engine& e, const std::string& rateUsLink) {
   screen.go_PanelResult = &result;
 
   auto& nav = box(root, "PanelMenu", Box::at({0.5f, 1}, {1640, 130}, {0, -50}));
-  onClick(button(nav, "ButtonMenu", Box::at({0, 0.5f}, {440, 130}), "MENU"), screen, "UA_Menu");
-  auto& leaderboard =
-      button(nav, "ButtonLeaderboard", Box::at({0.5f, 0.5f}, {360, 110}, {-190, 0}), "LEADERBOARD", palette::paper);
-  onClick(leaderboard, screen, "UA_OpenLeaderboard");
-  auto& achievements =
-      button(nav, "ButtonAchievements", Box::at({0.5f, 0.5f}, {360, 110}, {190, 0}), "ACHIEVEMENTS", palette::paper);
-  onClick(achievements, screen, "UA_OpenAchievements");
-  auto& rate = button(nav, "ButtonRateUs", Box::at({1, 0.5f}, {300, 110}), "RATE US", palette::paper);
-  rate.gameObject().addComponent<Button_OpenURL>().url = rateUsLink;
+  auto navButton = [&nav](const char* name, float x, const char* caption, ui::Color color) -> ui::Button& {
+    return button(nav, name, Box::at({0, 0.5f}, {380, 120}, {x, 0}), caption, color);
+  };
+  onClick(navButton("ButtonMenu", 0, "MENU", palette::accent), screen, "UA_Menu");
+  onClick(navButton("ButtonLeaderboard", 420, "LEADERBOARD", palette::paper), screen, "UA_OpenLeaderboard");
+  onClick(navButton("ButtonAchievements", 840, "ACHIEVEMENTS", palette::paper), screen, "UA_OpenAchievements");
+  navButton("ButtonRateUs", 1260, "RATE US", palette::paper).gameObject().addComponent<Button_OpenURL>().url =
+      rateUsLink;
   nav.setActive(false);
   screen.go_PanelMenu = &nav;
   addClickSounds(root);

@@ -93,7 +93,7 @@ GameObject& buildClassroom(Engine& e, bool studentCaught) {
   auto& room = e.createObject("Classroom");
   room.addComponent<MeshRenderer>().mesh = classroomMesh();
   figure(e, "teacher", {-1.6f, 0, 7.5f}, 160);
-  figure(e, "student", studentCaught ? Vec3{-0.6f, 0, 7.2f} : Vec3{3.4f, 0, 3.5f}, studentCaught ? 200 : 120);
+  figure(e, "student", studentCaught ? Vec3{-0.6f, 0, 7.2f} : Vec3{-5.2f, 0, 6.0f}, studentCaught ? 200 : 250);
   return cam;
 }
 
@@ -209,7 +209,7 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
 }
 
 void settingsPanel(GameObject& root, Canvas_Menu& menu) {
-  auto& c = card(root, "PanelSettings", {1300, 720}, "SETTINGS");
+  auto& c = card(root, "PanelSettings", {1300, 660}, "SETTINGS");
   rowLabel(c, "SoundLabel", {100, 170}, "Sound");
   auto& on = button(c, "ButtonSoundOn", Box::at({0, 0}, {300, 110}, {480, 170}), "ON");
   auto& off = button(c, "ButtonSoundOff", Box::at({0, 0}, {300, 110}, {820, 170}), "OFF");
@@ -241,7 +241,7 @@ void controlDemo(GameObject& parent, const std::string& name, const std::string&
     panel(demo, "Track", Box::at({0.5f, 0}, {500, 40}, {0, 110}), palette::muted).raycastTarget = false;
     panel(demo, "Knob", Box::at({0.5f, 0}, {70, 90}, {0, 85}), palette::accent).raycastTarget = false;
   } else {
-    label(demo, "Arrows", Box::at({0.5f, 0}, {560, 140}, {0, 60}), "\u25C0   drag   \u25B6", 64, palette::accent);
+    label(demo, "Arrows", Box::at({0.5f, 0}, {560, 140}, {0, 60}), "<   drag   >", 64, palette::accent);
   }
 }
 

@@ -260,6 +260,17 @@ TEST(FinishScreen, TimeRendering) {
   for (auto& [seconds, text] : cases) EXPECT_EQ(Canvas_Finish::_TimeRender(seconds), text) << seconds;
 }
 
+TEST(FinishScreen, EveryButtonIsOnScreenAndUncoveredAtPhoneTabletAndDesktopShapes) {
+  for (const hp::test::ScreenShape& s : hp::test::kScreenShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    ScreensWorld w;
+    w.e->system<hp::ui::UiSystem>().setScreenSize(s.w, s.h);
+    finishGame(w, {});
+    w.wait(3.1);
+    w.expectReachable("Canvas_Finish/PanelMenu");
+  }
+}
+
 TEST(FinishScreen, RateUsOpensTheResultsLinkFromData) {
   ScreensWorld w;
   finishGame(w, {});

@@ -3,7 +3,6 @@
 // every button can be reached on at several window shapes, and a fresh screen on every visit.
 #include <gtest/gtest.h>
 
-#include "engine/ui/selectable.h"
 #include "game/coins/BonusesSystem_Controller.h"
 #include "game/links/SocialManager.h"
 #include "game/menu/Menu.h"
@@ -166,36 +165,7 @@ TEST(MenuPanels, EveryVisitRegistersItsOwnScreenAndTheManagersStayOne) {
 
 // ---- layout ----
 
-void collectSelectables(hp::GameObject& g, std::vector<hp::GameObject*>& out) {
-  if (!g.activeInHierarchy()) return;
-  if (g.getComponent<hp::ui::Selectable>()) out.push_back(&g);
-  for (auto* child : g.transform().children()) collectSelectables(child->gameObject(), out);
-}
-
-// Every button, toggle and slider of `panel` lies on the screen and is the first thing under its
-// centre; so is the exit button.
-void expectReachable(ScreensWorld& w, const std::string& panel) {
-  auto& ui = w.e->system<hp::ui::UiSystem>();
-  hp::Vec2 screen = ui.screenSize();
-  std::vector<hp::GameObject*> widgets{w.e->find(kExit)};
-  collectSelectables(*w.e->find(panel), widgets);
-  EXPECT_GT(widgets.size(), 1u) << panel;
-  for (auto* g : widgets) {
-    auto rect = ui.rectOf(*g);
-    ASSERT_TRUE(rect) << g->path();
-    EXPECT_GE(rect->min.x, 0) << g->path();
-    EXPECT_GE(rect->min.y, 0) << g->path();
-    EXPECT_LE(rect->max().x, screen.x) << g->path();
-    EXPECT_LE(rect->max().y, screen.y) << g->path();
-    EXPECT_EQ(ui.hitTest(rect->center()).receiver, g) << g->path() << " is covered";
-  }
-}
-
 TEST(MenuLayout, EveryControlIsOnScreenAndUncoveredAtPhoneTabletAndDesktopShapes) {
-  struct Shape {
-    int w, h;
-  };
-  const Shape shapes[] = {{1920, 1080}, {2400, 1080}, {2960, 1440}, {1280, 720}, {2048, 1536}, {1600, 1200}};
   struct Open {
     const char* panel;
     void (*open)(Canvas_Menu&);
@@ -213,18 +183,18 @@ TEST(MenuLayout, EveryControlIsOnScreenAndUncoveredAtPhoneTabletAndDesktopShapes
        }},
       {"Canvas_Menu/ExitConfirmation", [](Canvas_Menu& m) { m.UA_ExitButton(); }},
   };
-  for (const Shape& s : shapes) {
+  for (const hp::test::ScreenShape& s : hp::test::kScreenShapes) {
     MenuWorld w;
     w.e->system<hp::ui::UiSystem>().setScreenSize(s.w, s.h);
     {
       SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " bare menu");
-      expectReachable(w, "Canvas_Menu/Main");
+      w.expectReachable("Canvas_Menu/Main", {kExit});
     }
     for (const Open& o : opens) {
       SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " " + o.panel);
       o.open(w.menu());
       w.wait(0.75);
-      expectReachable(w, o.panel);
+      w.expectReachable(o.panel, {kExit});
       w.menu().UA_ExitButton();
       w.wait(0.1);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
@@ -21,6 +22,13 @@
 #include "tests/support/engine_fixture.h"
 
 namespace hp::test {
+
+// Window shapes a screen must work at: phones (16:9, 20:9, 18.5:9), a small desktop window, tablets (4:3).
+struct ScreenShape {
+  int w, h;
+};
+inline constexpr ScreenShape kScreenShapes[] = {{1920, 1080}, {2400, 1080}, {2960, 1440},
+                                                {1280, 720},  {2048, 1536}, {1600, 1200}};
 
 struct ScreensWorld {
   std::unique_ptr<Engine> e;
@@ -87,6 +95,34 @@ struct ScreensWorld {
     return *g->getComponent<ui::Text>();
   }
   Prefs& prefs() { return e->prefs(); }
+
+  // Every button, toggle and slider under `panel` (and each object of `also`) lies on the screen
+  // and is the first thing under its centre.
+  void expectReachable(const std::string& panel, const std::vector<std::string>& also = {}) {
+    auto& ui = e->system<ui::UiSystem>();
+    Vec2 screen = ui.screenSize();
+    std::vector<GameObject*> widgets;
+    for (auto& path : also) widgets.push_back(e->find(path));
+    collectSelectables(*e->find(panel), widgets);
+    EXPECT_GT(widgets.size(), also.size()) << panel;
+    for (auto* g : widgets) {
+      ASSERT_NE(g, nullptr);
+      auto rect = ui.rectOf(*g);
+      ASSERT_TRUE(rect) << g->path();
+      EXPECT_GE(rect->min.x, 0) << g->path();
+      EXPECT_GE(rect->min.y, 0) << g->path();
+      EXPECT_LE(rect->max().x, screen.x) << g->path();
+      EXPECT_LE(rect->max().y, screen.y) << g->path();
+      EXPECT_EQ(ui.hitTest(rect->center()).receiver, g) << g->path() << " is covered";
+    }
+  }
+
+ private:
+  static void collectSelectables(GameObject& g, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (g.getComponent<ui::Selectable>()) out.push_back(&g);
+    for (auto* child : g.transform().children()) collectSelectables(child->gameObject(), out);
+  }
 };
 
 // A game-services controller stand-in that keeps what it is asked, signed in or not, until the
