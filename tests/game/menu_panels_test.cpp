@@ -145,7 +145,9 @@ TEST(MenuPanels, EveryVisitRegistersItsOwnScreenAndTheManagersStayOne) {
   auto* social = SocialManager::This();
   w.load("Finish");
   EXPECT_EQ(Menu::This(), nullptr);
+  w.e->time().timeScale = 2;  // as a speed-mode game may leave it
   w.load("Menu");
+  EXPECT_EQ(w.e->time().timeScale, 1);
   ASSERT_NE(Menu::This(), nullptr);
   EXPECT_NE(Menu::This(), first);
   EXPECT_EQ(Menu::This()->canvasMenu.get(), &w.menu());
