@@ -45,7 +45,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   auto* fpsOpt = cli.add_option("--fps-cap", fpsCap, "Window: at most this many frames a second (0: no cap, no vsync)")
                      ->check(CLI::NonNegativeNumber);
   auto* shotOpt = cli.add_option("--screenshot", out.screenshot, "Window: draw --frames frames, save the last as PNG");
-  auto* benchOpt = cli.add_flag("--bench-render", out.benchRender, "Window: time --seconds of drawing, print a report");
+  auto* benchOpt = cli.add_flag("--bench-render", out.benchRender, "Window: time --seconds of drawing (default 10), print a report");
   auto* demoOpt = cli.add_option("--demo-scene", out.demoScene, "Window: the front end's test scene instead of the game")
                       ->check(CLI::IsMember({"day", "night"}));
   cli.add_option("--window-size", windowSize, "Window size at start, WIDTHxHEIGHT (default 1280x720)");

@@ -33,7 +33,7 @@ struct Options {
   // Desktop front end only:
   std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
   std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit
-  bool benchRender = false;           // draw the demo scene for --seconds (default 10), print frame times
+  bool benchRender = false;           // draw for --seconds (default 10), print frame times and cold starts
   std::string demoScene;              // "day" or "night": the front end's own test scene instead of the game
   int windowWidth = 1280, windowHeight = 720;  // window points at start
   bool needsWindow() const { return !screenshot.empty() || benchRender || !demoScene.empty(); }

@@ -64,7 +64,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   }
   engine.system<AudioSystem>().openDevice();
   FrontEnd front(engine, *window, kProgramStart);
-  bool demo = !opt.demoScene.empty() || opt.benchRender;
+  bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");
   // The automation channel steps the frames itself; the window shows each one and takes its screenshots.

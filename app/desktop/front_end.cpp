@@ -67,8 +67,9 @@ void FrontEnd::frameDrawn() {
     window_.swap();
   }
   auto now = Clock::now();
-  double seconds = std::chrono::duration<double>(now - (swaps_++ == 0 ? programStart_ : lastSwap_)).count();
-  swaps_ == 1 ? bench_.firstFrame(seconds) : bench_.frame(seconds);
+  double seconds = std::chrono::duration<double>(now - lastSwap_).count();
+  if (swaps_++ > 0) bench_.frame(seconds);
+  bench_.sceneDrawn(engine_.scenes().activeScene().name, std::chrono::duration<double>(now - programStart_).count());
   overlay_.record(float(seconds));
   lastSwap_ = now;
   takeEvents();

@@ -27,10 +27,17 @@ double percentile(std::vector<double> sorted, double p) {
 
 }  // namespace
 
+void RenderBench::sceneDrawn(const std::string& scene, double secondsSinceProgramStart) {
+  for (auto& [name, seconds] : firstDrawn_)
+    if (name == scene) return;
+  firstDrawn_.emplace_back(scene, secondsSinceProgramStart);
+}
+
 void RenderBench::report(std::ostream& out, glm::ivec2 size) const {
   out << "bench-render: " << size.x << "x" << size.y << ", " << reinterpret_cast<const char*>(glGetString(GL_RENDERER))
       << "\n";
-  out << "cold start to first frame: " << std::lround(coldStart_ * 1000) << " ms\n";
+  for (auto& [scene, seconds] : firstDrawn_)
+    out << "cold start to the first frame of '" << scene << "': " << std::lround(seconds * 1000) << " ms\n";
   if (frames_.empty()) {
     out << "frames: none after the first\n";
     return;

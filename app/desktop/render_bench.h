@@ -1,6 +1,8 @@
 #pragma once
 // The --bench-render report: how long frames take to draw and swap, and how fast the first one came.
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -9,14 +11,16 @@ namespace hp::app {
 
 class RenderBench {
  public:
-  void firstFrame(double secondsSinceProgramStart) { coldStart_ = secondsSinceProgramStart; }
+  // Every swap after the first: seconds since the previous one.
   void frame(double seconds) { frames_.push_back(seconds); }
-  // Frame times min / median / p99 / max in ms, frames per second, resident memory, cold start.
+  // The first drawn frame of each scene, seconds after the program started (the first is the cold start).
+  void sceneDrawn(const std::string& scene, double secondsSinceProgramStart);
+  // Frame times min / median / p99 / max in ms, frames per second, resident memory, cold starts.
   void report(std::ostream& out, glm::ivec2 size) const;
 
  private:
   std::vector<double> frames_;
-  double coldStart_ = 0;
+  std::vector<std::pair<std::string, double>> firstDrawn_;
 };
 
 }  // namespace hp::app
