@@ -226,8 +226,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   lit_.set("uEye", view.eye);
   lit_.set("uFog", kSky);
   lit_.set("uFogRange", kFogRange);
-  drawMeshes(scene, view);
-  drawFigures(engine, scene, view);
+  drawMeshes(scene);
+  drawFigures(engine, scene);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -247,7 +247,7 @@ void SceneRenderer::setMaterial(const Material* m, bool painted) {
   lit_.set("uHue", m && painted ? glm::radians(m->getFloat("_Angle")) : 0.0f);
 }
 
-void SceneRenderer::drawMeshes(const Scene& scene, const View&) {
+void SceneRenderer::drawMeshes(const Scene& scene) {
   for (const MeshRenderer* r : scene.meshes) {
     const CachedMesh& m = meshes_.get(r->mesh);
     glm::mat4 model = r->transform().localToWorld();
@@ -306,7 +306,7 @@ SceneRenderer::Motion& SceneRenderer::animate(const FigureRenderer& f, std::int6
   return m;
 }
 
-void SceneRenderer::drawFigures(Engine& engine, const Scene& scene, const View&) {
+void SceneRenderer::drawFigures(Engine& engine, const Scene& scene) {
   const std::int64_t frame = engine.time().frameCount;
   const float dt = engine.time().deltaTime;
   const float clock = float(engine.time().time);

@@ -64,8 +64,8 @@ class SceneRenderer {
   };
 
   void collect(Engine& engine, Scene& scene) const;
-  void drawMeshes(const Scene& scene, const View& view);
-  void drawFigures(Engine& engine, const Scene& scene, const View& view);
+  void drawMeshes(const Scene& scene);
+  void drawFigures(Engine& engine, const Scene& scene);
   void drawBlobs(const View& view);
   void drawSprites(const Scene& scene, const View& view);
   void drawVignette(const Vignette& v);

@@ -113,7 +113,8 @@ TEST(DesktopScreenshot, TheGameItselfRunsInTheWindow) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->width, 1280);
   EXPECT_EQ(p->height, 720);
-  EXPECT_NE(run.result.err.find("scene 'Entry' loaded"), std::string::npos) << run.result.err;
+  EXPECT_GT(p->distinctColours(), 20) << "the first launch's news page is drawn";
+  EXPECT_NE(run.result.err.find("scene 'WhatsNew' loaded"), std::string::npos) << run.result.err;
 }
 
 }  // namespace
