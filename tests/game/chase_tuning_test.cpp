@@ -1,0 +1,85 @@
+// data/tuning.toml: the shipped file loads; broken copies stop with the file, the line and what is wrong.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "scenes/data_error.h"
+#include "scenes/game_scene.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string shipped() {
+  std::ifstream in(HP_SOURCE_DIR "/data/tuning.toml");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int lineOf(const std::string& text, const std::string& what) {
+  auto at = text.find(what);
+  return at == std::string::npos ? -1 : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+}
+
+TEST(ChaseTuning, TheShippedFileLoads) {
+  auto t = hp::scenes::loadChaseTuning(HP_SOURCE_DIR "/data/tuning.toml");
+  EXPECT_EQ(t.levelFile, "levels/school.txt");
+  for (auto& table : t.delays) EXPECT_EQ(table.size(), 7u);
+  EXPECT_EQ(t.teacherFreeze, "You is freezed");
+  EXPECT_EQ(t.studentSlow, "Student is slowed");
+}
+
+TEST(ChaseTuning, BrokenValuesNameTheirLine) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95, 0.85]", "easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95]", "list of 7 numbers"},
+      {"hard = [2.4,", "hard = [0,", "at least"},
+      {"speed = [2.4, 2.8, 3.2]", "speed = [2.4, -1, 3.2]", "'student.speed' must be at least 0"},
+      {"timer = [[40, 60],", "timer = [[60, 40],", "min below max"},
+      {"teacher_move_time = 0.5", "teacher_move_time = \"fast\"", "must be a number"},
+      {"vision_distance = 10", "vision_distance = 10.5", "whole number"},
+      {"distance_max = 100", "distance_max = 3", "'hud.distance_max'"},
+  };
+  for (const Case& c : cases) {
+    std::string text = shipped();
+    int line = lineOf(text, c.from);
+    ASSERT_GT(line, 0) << c.from;
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    hp::test::TempDir dir;
+    std::ofstream(dir / "tuning.toml") << text;
+    try {
+      hp::scenes::loadChaseTuning(dir / "tuning.toml");
+      ADD_FAILURE() << "loaded: " << c.to;
+    } catch (const hp::DataError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find("tuning.toml:" + std::to_string(line) + ":"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.says), std::string::npos) << m;
+      EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+    }
+  }
+}
+
+TEST(ChaseTuning, AMissingValueIsNamed) {
+  std::string text = shipped();
+  auto at = text.find("teacher_slow = ");
+  text.erase(at, text.find('\n', at) - at);
+  hp::test::TempDir dir;
+  std::ofstream(dir / "tuning.toml") << text;
+  EXPECT_THROW(
+      {
+        try {
+          hp::scenes::loadChaseTuning(dir / "tuning.toml");
+        } catch (const hp::DataError& e) {
+          EXPECT_NE(std::string(e.what()).find("missing value 'texts.teacher_slow'"), std::string::npos) << e.what();
+          throw;
+        }
+      },
+      hp::DataError);
+}
+
+}  // namespace
