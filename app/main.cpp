@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "platform/os/open_link.h"
 #include "scenes/data_error.h"
 #include "scenes/registry.h"
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
 #ifdef HP_DESKTOP
   // A window when there is somewhere to show it; SDL_VIDEODRIVER names one without a display (offscreen).
   if (!opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"))) {
+    // Only a player at a desktop gets links opened; headless runs log them instead.
+    engine.urlOpener = [](const std::string& url) { return os::spawnOpener(url); };
     if (auto code = app::runDesktop(engine, opt, stop)) {
       engine.shutdown();
       return *code;
