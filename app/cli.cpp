@@ -18,8 +18,8 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   auto* headless = cli.add_flag("--headless", out.headless, "Run without a window (tests, benchmarks, self-play)");
   cli.add_flag("--dev", out.dev, "Developer mode: debug keys and store screenshots (U)");
   auto* realtime = cli.add_flag("--realtime", out.realtime, "Pace the headless loop to real time");
-  auto* control = cli.add_flag("--control", out.control, "Headless, driven by JSON commands on stdin (docs/automation.md)");
-  cli.add_option("--script", out.script, "Headless, driven by the commands of FILE; exits 1 at the first failure")
+  auto* control = cli.add_flag("--control", out.control, "Driven by JSON commands on stdin, in a window when one opens (docs/automation.md)");
+  cli.add_option("--script", out.script, "Driven by the commands of FILE; exits 1 at the first failure")
       ->check(CLI::ExistingFile)
       ->excludes(control)
       ->excludes(realtime);
@@ -77,7 +77,6 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
     std::cerr << "hallpass: --control and --script advance frames by command; drop --frames and --seconds\n";
     return {ParseOutcome::Exit, 2};
   }
-  if (out.commandDriven()) out.headless = true;  // the commands own the frames: no window loop
   if (out.seed == 0)
     out.seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
   return {};

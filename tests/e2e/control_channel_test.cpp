@@ -26,7 +26,7 @@ Session control(const hp::test::TempDir& dir, const std::vector<std::string>& li
   for (auto& l : lines) input += l + "\n";
   Session s;
   s.process = hp::test::runProcess(hp::test::gameBinary(),
-                                   {"--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot},
+                                   {"--headless", "--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot},
                                    {.env = {}, .input = input});
   std::istringstream out(s.process.out);
   for (std::string line; std::getline(out, line);) {
