@@ -9,10 +9,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <limits>
 
+#include "engine/core/file_aside.h"
 #include "engine/core/log.h"
 
 namespace hp {
@@ -111,18 +110,6 @@ bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
   return a == b;
 }
 
-// Checked before SQLite sees the file: SQLite would tidy away a -wal or -shm left beside a file that is
-// not a database at all, and those belong with it when it is moved aside.
-bool looksLikeSqlite(const fs::path& file) {
-  static constexpr std::string_view kMagic("SQLite format 3\0", 16);
-  std::error_code ec;
-  if (fs::file_size(file, ec) == 0 || ec) return true;  // missing or empty: a new store
-  std::string head(kMagic.size(), '\0');
-  std::ifstream in(file, std::ios::binary);
-  in.read(head.data(), std::streamsize(head.size()));
-  return head == kMagic;
-}
-
 // Looks at the file without writing to it, so what gets moved aside is exactly what was found.
 // Returns the schema version: 0 for a fresh (or zero-length) file, which is also what a crash before
 // the first commit leaves behind, or kSchemaVersion.
@@ -143,40 +130,6 @@ void configure(sqlite3* db, int version) {
   std::string schema = std::string("BEGIN IMMEDIATE;") + kTable + "PRAGMA user_version = " +
                        std::to_string(kSchemaVersion) + ";COMMIT;";
   check(db, sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr));
-}
-
-std::string timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// The store's own files: the database and SQLite's two companions.
-constexpr const char* kCompanions[] = {"", "-wal", "-shm"};
-
-bool anyExists(const std::string& base) {
-  std::error_code ec;
-  return std::any_of(std::begin(kCompanions), std::end(kCompanions),
-                     [&](const char* suffix) { return fs::exists(fs::symlink_status(base + suffix, ec)); });
-}
-
-// Renames the file (and its -wal/-shm, so the pair still opens for a look) to <name>.corrupt-<time>,
-// with a counter when that name is taken. Returns the new name.
-std::string moveAside(const fs::path& file) {
-  std::string base = file.string() + ".corrupt-" + timestamp();
-  std::string target = base;
-  for (int n = 2; anyExists(target); ++n) target = base + "-" + std::to_string(n);
-  for (const char* suffix : kCompanions) {
-    std::string from = file.string() + suffix;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    fs::rename(from, target + suffix, ec);
-    if (ec) throw DbError{"cannot rename " + from + ": " + ec.message()};
-  }
-  return target;
 }
 
 // An exclusive advisory lock on <file>.lock for as long as the store is open, so a second copy of the
@@ -294,7 +247,9 @@ Prefs::OpenResult Prefs::open(const fs::path& file) {
       if (!e.unreadable) throw;
       p->db_->detach();
       p->values_.clear();
-      std::string moved = moveAside(file);
+      std::string moveError;
+      std::string moved = moveAside(file, moveError);
+      if (moved.empty()) throw DbError{moveError};
       log::warning("settings file " + file.string() + " is unreadable (" + e.what + "): moved it to " + moved +
                    " and started with empty settings");
       p->db_->attach(file, p->values_);
