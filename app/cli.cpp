@@ -27,6 +27,9 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
   cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)");
+  std::string services = "online";
+  cli.add_option("--services", services, "Game services: online, or offline to make every sign-in fail")
+      ->check(CLI::IsMember({"online", "offline"}));
   cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level shown: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
@@ -63,6 +66,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
     return {ParseOutcome::Exit, 2};
   }
   parseLogLevel(logLevel, out.logLevel);
+  out.servicesOffline = services == "offline";
   if (*framesOpt) out.frames = frames;
   if (*secondsOpt) out.seconds = seconds;
   if (*fpsOpt) out.fpsCap = fpsCap;

@@ -7,6 +7,7 @@
 #include "game/shell/Story_Main.h"
 #include "scenes/finish_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/game_services.h"
 #include "scenes/menu_scene.h"
 #include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
@@ -33,10 +34,11 @@ void addDevTools(Engine& e, const GameSetup& setup) {
   if (setup.dev) e.createObject("CameraScreenshots").addComponent<CameraScreenshots>();
 }
 
-void buildEntry(Engine& e, const GameSetup& setup) {
+void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& services) {
   addMultiSceneManager(e.createObject("MultiSceneManager"));
   e.createObject("Global_Updater").addComponent<Global_Updater>();
   buildWallet(e);
+  buildGameServices(e, services, setup.servicesOffline);
   auto& story = e.createObject("Story");
   story.addComponent<Story_Main>();
   story.addComponent<Entry>();
@@ -49,7 +51,8 @@ void registerGame(Engine& engine, const GameSetup& setup) {
   configureDate(engine.paths().dataRoot, setup.dateUrl);
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
   auto& s = engine.scenes();
-  s.add("Entry", [setup](Engine& e) { buildEntry(e, setup); });
+  auto services = std::make_shared<const gameservices::Catalog>(loadServicesCatalog(engine.paths().dataRoot));
+  s.add("Entry", [setup, services](Engine& e) { buildEntry(e, setup, *services); });
   s.add("WhatsNew", [setup, news = loadNews(engine.paths().dataRoot)](Engine& e) {
     buildWhatsNew(e, news);
     addDevTools(e, setup);

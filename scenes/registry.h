@@ -9,6 +9,7 @@ namespace hp::scenes {
 struct GameSetup {
   bool dev = false;      // developer mode: store screenshots, debug keys
   std::string dateUrl;   // replaces the date source of data/net.toml when set
+  bool servicesOffline = false;  // the game services cannot be reached: every sign-in fails
 };
 
 // Reads the data files the scenes need and registers everything. Throws DataError for a broken file.

@@ -1,0 +1,210 @@
+#include "game/services/GameServices_Controller.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "game/shell/MultiSceneManager.h"
+
+namespace {
+
+using hp::gameservices::ErrorKind;
+using DateTime = hp::net::DateTime;
+
+constexpr const char* kAchievementNames[GameServices_Controller::kAchievementCount] = {
+    "FirstLaunch", "WinEasy",     "WinNormal",   "WinHard",     "WinSpeedMode",    "Hello_Again",
+    "Week_With_Us", "Notebooks_7", "Notebooks_6", "Notebooks_5", "Notebooks_4",     "Notebooks_3",
+    "Notebooks_2", "Seconds_30_Easy", "Seconds_50_Normal", "Seconds_60_Hard", "Win_Night_Mode",
+};
+constexpr const char* kLeaderboardNames[GameServices_Controller::kLeaderboardCount] = {
+    "BestTime_Easy", "BestTime_Normal", "BestTime_Hard", "Number_Of_Launches", "Daily_Game_Launches",
+};
+
+hp::Prefs& prefs() { return hp::Engine::current()->prefs(); }
+
+const char* boolText(bool b) { return b ? "True" : "False"; }
+
+int dateNumber(int year, unsigned month, unsigned day) { return year * 10000 + int(month) * 100 + int(day); }
+int dateNumber(const DateTime& d) { return dateNumber(d.year, unsigned(d.month), unsigned(d.day)); }
+
+int dayBefore(const DateTime& d) {
+  using namespace std::chrono;
+  year_month_day before{sys_days{year{d.year} / month{unsigned(d.month)} / day{unsigned(d.day)}} - days{1}};
+  return dateNumber(int(before.year()), unsigned(before.month()), unsigned(before.day()));
+}
+
+// The service's identifier of entry i of the catalog; empty (an unknown id, which the service
+// refuses) when the catalog is short of it.
+template <class List>
+std::string idAt(const List& list, int i) {
+  return i < int(list.size()) ? list[std::size_t(i)].id : std::string();
+}
+
+}  // namespace
+
+const char* GameServices_Controller::Name(ServiceAchievement a) { return kAchievementNames[int(a)]; }
+const char* GameServices_Controller::Name(ServiceLeaderboard l) { return kLeaderboardNames[int(l)]; }
+
+void GameServices_Controller::awake() {
+  if (!RegisterSingleton()) return;
+  Attach(this);
+  const auto& userDir = engine().paths().userDir;
+  _service = std::make_unique<hp::gameservices::LocalService>(
+      catalog, hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", isOffline});
+  _service->presenter = [this](hp::gameservices::Screen s) {
+    if (screens) screens->MY_Show(*_service, s);
+  };
+  // A service screen belongs to the screen it was opened over.
+  _subscription = engine().scenes().sceneLoaded.subscribe([this](const hp::SceneInfo&) {
+    if (screens) screens->UA_Close();
+  });
+}
+
+void GameServices_Controller::start() { _Initialization(); }
+
+void GameServices_Controller::update() { _service->pump(); }
+
+void GameServices_Controller::onDestroy() {
+  Detach(this);
+  if (_subscription) engine().scenes().sceneLoaded.unsubscribe(_subscription);
+}
+
+void GameServices_Controller::_Initialization() {
+  allAchievements.clear();
+  allLeaderboards.clear();
+  for (int i = 0; i < kAchievementCount; ++i) allAchievements.push_back(ServiceAchievement(i));
+  for (int i = 0; i < kLeaderboardCount; ++i) allLeaderboards.push_back(ServiceLeaderboard(i));
+  _Login();
+}
+
+// A player the service already has signed in is as signed in as one whose sign-in just succeeded:
+// leaving the flag false would drop every request of the run.
+void GameServices_Controller::_Login() {
+  if (_service->isSignedIn()) {
+    _LoginResult(true);
+    return;
+  }
+  _service->signIn([this](bool success) { _LoginResult(success); });
+}
+
+void GameServices_Controller::_LoginResult(bool success) {
+  _isSuccessLogged = success;
+  if (success) {
+    if (!prefs().hasKey(firstLaunchKey)) {
+      _SubmitAchivment(FIRST_LAUNCH);
+      prefs().setInt(firstLaunchKey, 1);
+    }
+    _CountLaunchDay();
+  }
+  hp::log::info(std::string("Login success: ") + boolText(success));
+}
+
+bool GameServices_Controller::IsNewDay() { return _NewDay().has_value(); }
+
+std::optional<DateTime> GameServices_Controller::_NewDay() {
+  auto today = MultiSceneManager::GetCurrentDateTime();
+  if (!today) return std::nullopt;
+  // Stores from before the full date was kept fall back to the day of the month.
+  int saved = GetSavedDay();
+  bool sameDay = prefs().hasKey(lastDateKey) ? prefs().getInt(lastDateKey, 0) == dateNumber(*today)
+                                             : saved != 0 && saved == today->day;
+  if (sameDay) return std::nullopt;
+  prefs().setInt(lastDayKey, today->day);
+  prefs().setInt(lastDateKey, dateNumber(*today));
+  return today;
+}
+
+int GameServices_Controller::GetSavedDay() { return prefs().getInt(lastDayKey, 0); }
+
+void GameServices_Controller::_CountLaunchDay() {
+  // What the last counted day was, read before _NewDay() overwrites it.
+  std::optional<int> savedDate;
+  if (prefs().hasKey(lastDateKey)) savedDate = prefs().getInt(lastDateKey, 0);
+  int savedDay = GetSavedDay();
+  auto today = _NewDay();
+  if (!today) return;
+
+  int launches = prefs().getInt(numberOfLaunchesKey, 0) + 1;
+  prefs().setInt(numberOfLaunchesKey, launches);
+  MY_Leaderboard_NumberOfLaunches(launches);
+
+  bool continues = savedDate ? *savedDate == dayBefore(*today) : savedDay == 0 || savedDay == hp::net::yesterdayDay(*today);
+  // The launch that ends a gap is the first day of a new run.
+  int run = continues ? prefs().getInt(everyDayKey, 0) + 1 : 1;
+  prefs().setInt(everyDayKey, run);
+  if (run == 2)
+    MY_HelloAgain();
+  else if (run == 7)
+    MY_Week();
+  if (prefs().getInt(recordEveryDayKey, 0) < run) {
+    prefs().setInt(recordEveryDayKey, run);
+    MY_Leaderboard_NumberOfDailyLaunches(run);
+  }
+}
+
+void GameServices_Controller::MY_Win_Easy() { _SubmitAchivment(WIN_EASY); }
+void GameServices_Controller::MY_Win_Normal() { _SubmitAchivment(WIN_NORMAL); }
+void GameServices_Controller::MY_Win_Hard() { _SubmitAchivment(WIN_HARD); }
+void GameServices_Controller::MY_Win_SpeedMode() { _SubmitAchivment(WIN_SPEED_MODE); }
+void GameServices_Controller::MY_HelloAgain() { _SubmitAchivment(HELLO_AGAIN); }
+void GameServices_Controller::MY_Week() { _SubmitAchivment(WEEK_WITH_US); }
+
+void GameServices_Controller::MY_Notebooks(int notebooksCount) {
+  if (notebooksCount >= 2 && notebooksCount <= 7) _SubmitAchivment(14 - notebooksCount);
+}
+
+void GameServices_Controller::MY_Seconds_30_Easy() { _SubmitAchivment(SECONDS_30_EASY); }
+void GameServices_Controller::MY_Seconds_50_Normal() { _SubmitAchivment(SECONDS_50_NORMAL); }
+void GameServices_Controller::MY_Seconds_60_Hard() { _SubmitAchivment(SECONDS_60_HARD); }
+void GameServices_Controller::MY_Win_IsNightMode() { _SubmitAchivment(WIN_NIGHT_MODE); }
+
+void GameServices_Controller::MY_Leaderboard_TimeEasy(long long score) { _SubmitLeaderboardScore(TIME_EASY, score); }
+void GameServices_Controller::MY_Leaderboard_TimeNormal(long long score) { _SubmitLeaderboardScore(TIME_NORMAL, score); }
+void GameServices_Controller::MY_Leaderboard_TimeHard(long long score) { _SubmitLeaderboardScore(TIME_HARD, score); }
+void GameServices_Controller::MY_Leaderboard_NumberOfLaunches(long long score) {
+  _SubmitLeaderboardScore(NUMBER_OF_LAUNCHES, score);
+}
+void GameServices_Controller::MY_Leaderboard_NumberOfDailyLaunches(long long score) {
+  _SubmitLeaderboardScore(NUMBER_OF_DAILY_LAUNCHES, score);
+}
+
+void GameServices_Controller::MY_OpenLeaderboard() {
+  if (_isSuccessLogged) _service->showLeaderboards();
+}
+
+void GameServices_Controller::MY_OpenAchivments() {
+  if (_isSuccessLogged) _service->showAchievements();
+}
+
+void GameServices_Controller::_SubmitAchivment(int achivmentIndex) {
+  if (!_isSuccessLogged) return;
+  ServiceAchievement a = allAchievements[std::size_t(achivmentIndex)];
+  hp::log::info(std::string("Submit Achievement: ") + Name(a));
+  _service->submitAchievement(idAt(catalog.achievements, int(a)),
+                              [this](bool success, ErrorKind error) { _AchievementSUbmitted(success, error); });
+}
+
+void GameServices_Controller::_AchievementSUbmitted(bool success, ErrorKind error) {
+  if (success)
+    hp::log::info(std::string("Submit achievement result: ") + boolText(success) + " message:" +
+                  hp::gameservices::errorKindName(error));
+  else
+    hp::log::error(std::string("Achivement failed to submit: ") + hp::gameservices::errorKindName(error));
+}
+
+void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long long score) {
+  if (!_isSuccessLogged) return;
+  ServiceLeaderboard l = allLeaderboards[std::size_t(leaderboardIndex)];
+  hp::log::info("Submit Score: " + std::to_string(score) + " to leaderboard " + Name(l));
+  _service->submitScore(score, idAt(catalog.leaderboards, int(l)),
+                        [this](bool success, ErrorKind error) { _ScoreSubmitted(success, error); });
+}
+
+void GameServices_Controller::_ScoreSubmitted(bool success, ErrorKind error) {
+  if (success)
+    hp::log::info(std::string("Submit score result: ") + boolText(success) + " message:" +
+                  hp::gameservices::errorKindName(error));
+  else
+    hp::log::error(std::string("Score failed to submit: ") + hp::gameservices::errorKindName(error));
+}
