@@ -1,0 +1,50 @@
+// Whole bot games of the chase on the school, as the self-play runs them: simulated seconds per
+// wall-clock second on one core, and the spread of one frame's cost (every system and component).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "engine/core/log.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double percentile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  auto at = v.begin() + long(p * double(v.size() - 1));
+  std::nth_element(v.begin(), at, v.end());
+  return *at;
+}
+
+// One game per iteration, seeds 1, 2, ...; arg: difficulty.
+void BM_ChaseSelfPlay(benchmark::State& state) {
+  hp::Log::get().setMinLevel(hp::LogLevel::Warning);
+  hp::app::GameSpec spec;
+  spec.difficulty = int(state.range(0));
+  std::vector<double> frameUs;
+  double sim = 0, wallMs = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    ++spec.seed;
+    clock_type::time_point last{};  // none yet: the first sample would hold the scene's build
+    auto report = hp::app::playGame(HP_SOURCE_DIR "/data", spec, [&](hp::Engine&) {
+      auto now = clock_type::now();
+      if (last != clock_type::time_point{}) frameUs.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+      last = now;
+    });
+    sim += report.simSeconds;
+    wallMs += report.wallMs;
+    frames += report.frames;
+  }
+  state.counters["sim_s_per_wall_s"] = sim / (wallMs / 1000);
+  state.counters["frame_p50_us"] = percentile(frameUs, 0.50);
+  state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
+  state.counters["frames_per_game"] = double(frames) / double(state.iterations());
+}
+BENCHMARK(BM_ChaseSelfPlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
