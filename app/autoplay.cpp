@@ -60,7 +60,7 @@ GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& spec,
   if (engine.scenes().activeScene().name == "Finish")
     readResult(engine.prefs(), r);
   else
-    r.result = "timeout";
+    r.result = engine.quitRequested() ? "quit" : "timeout";
   r.wallMs = std::chrono::duration<double, std::milli>(clock::now() - began).count();
   return r;
 }

@@ -15,7 +15,7 @@ struct GameReport {
   std::uint64_t seed = 0;
   int difficulty = 1;
   int speedMode = 1;
-  std::string result;   // "win", "loss", or "timeout" when the game time limit was reached
+  std::string result;   // "win", "loss", "timeout" (the game time limit was reached) or "quit" (the game asked to)
   int time = 0;         // "Game Result - Time": whole seconds on the HUD clock
   int notebooks = 0;    // "Game Result - Book Count"
   int steps = 0;        // taps of the step button
