@@ -17,11 +17,6 @@ std::string shipped() {
   return s.str();
 }
 
-int lineOf(const std::string& text, const std::string& what) {
-  auto at = text.find(what);
-  return at == std::string::npos ? -1 : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
-}
-
 TEST(ChaseTuning, TheShippedFileLoads) {
   auto t = hp::scenes::loadChaseTuning(HP_SOURCE_DIR "/data/tuning.toml");
   EXPECT_EQ(t.levelFile, "levels/school.txt");
@@ -30,31 +25,34 @@ TEST(ChaseTuning, TheShippedFileLoads) {
   EXPECT_EQ(t.studentSlow, "Student is slowed");
 }
 
+// Each case replaces the whole line that sets `key`.
 TEST(ChaseTuning, BrokenValuesNameTheirLine) {
   struct Case {
-    const char* from;
-    const char* to;
+    const char* key;
+    const char* line;
     const char* says;
   };
   const Case cases[] = {
-      {"easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95, 0.85]", "easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95]", "list of 7 numbers"},
-      {"hard = [2.4,", "hard = [0,", "at least"},
-      {"speed = [2.4, 2.8, 3.2]", "speed = [2.4, -1, 3.2]", "'student.speed' must be at least 0"},
-      {"timer = [[40, 60],", "timer = [[60, 40],", "min below max"},
-      {"teacher_move_time = 0.5", "teacher_move_time = \"fast\"", "must be a number"},
-      {"vision_distance = 10", "vision_distance = 10.5", "whole number"},
-      {"distance_max = 100", "distance_max = 3", "'hud.distance_max'"},
+      {"easy", "easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95]", "list of 7 numbers"},
+      {"hard", "hard = [0, 2.2, 1.9, 1.6, 1.4, 1.25, 1.1]", "'delays.hard' must be at least"},
+      {"speed", "speed = [2.4, -1, 3.2]", "'student.speed' must be at least 0"},
+      {"timer", "timer = [[60, 40], [30, 50], [20, 40]]", "min below max"},
+      {"teacher_move_time", "teacher_move_time = \"fast\"", "must be a number"},
+      {"vision_distance", "vision_distance = 10.5", "whole number"},
+      {"distance_max", "distance_max = 3", "'hud.distance_max'"},
   };
   for (const Case& c : cases) {
     std::string text = shipped();
-    int line = lineOf(text, c.from);
-    ASSERT_GT(line, 0) << c.from;
-    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    auto at = text.find(std::string("\n") + c.key + " = ");
+    ASSERT_NE(at, std::string::npos) << c.key;
+    ++at;
+    int line = 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+    text.replace(at, text.find('\n', at) - at, c.line);
     hp::test::TempDir dir;
     std::ofstream(dir / "tuning.toml") << text;
     try {
       hp::scenes::loadChaseTuning(dir / "tuning.toml");
-      ADD_FAILURE() << "loaded: " << c.to;
+      ADD_FAILURE() << "loaded: " << c.line;
     } catch (const hp::DataError& e) {
       std::string m = e.what();
       EXPECT_NE(m.find("tuning.toml:" + std::to_string(line) + ":"), std::string::npos) << m;
