@@ -1,9 +1,9 @@
 #pragma once
 // The game service this build signs in to: a service of our own that keeps, on this machine, what a
-// game tells it (unlocked achievements, scores) and shows them on its two screens. Like an online
+// game tells it (unlocked achievements, scores) and has the game draw its two screens. Like an online
 // one it answers later: every completion callback comes from pump(), never from inside the request,
-// so the game's code runs the same against either. The service keeps nothing about the game beyond
-// the catalog it is given.
+// so the game's code runs the same against either. What it knows of the game is the catalog it is
+// given.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
