@@ -56,7 +56,7 @@ hp::Routine Sing_Game::TeacherMove() {
   rule->MY_ChangeSpeed(1 / teacherCurrentMoveDelay);
   teacherContr->MY_SetStop();
   co_await hp::WaitSeconds{kStepPause};
-  rule->MY_EnableRule();
+  if (rule) rule->MY_EnableRule();  // the gauge may have gone with its screen meanwhile
 }
 
 void Sing_Game::RestartTeacherMove() {
