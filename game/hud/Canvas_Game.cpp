@@ -20,6 +20,10 @@ void Canvas_Game::BookCount(int value) {
 
 void Canvas_Game::MY_UpdateDistance(float value) { sliderDistance->setValue(value); }
 
+void Canvas_Game::MY_EnableSpray(bool isOn) {
+  if (sprayWindow) sprayWindow->setActive(isOn);
+}
+
 // Each wait runs to the next whole second since the start rather than one second from wherever the
 // last wait woke up, so the count does not fall behind by a part of a frame every second.
 hp::Routine Canvas_Game::TimerTick() {

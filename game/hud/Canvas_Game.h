@@ -4,8 +4,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
-// The game's HUD: the game clock in whole seconds, the notebook count, the teacher-student distance
-// and the pick-up message screen.
+// The game's HUD: the game clock in whole seconds, the notebook count, the teacher-student distance,
+// the pick-up message screen and the spray window.
 class Canvas_Game : public hp::Component {
  public:
   hp::Ref<hp::ui::Text> currentBookCount;
@@ -16,6 +16,7 @@ class Canvas_Game : public hp::Component {
   hp::Ref<hp::ui::Text> timerSecond;
   hp::Ref<hp::GameObject> boostScreen;
   hp::Ref<hp::ui::Text> boostText;
+  hp::Ref<hp::GameObject> sprayWindow;  // the soda over the screen
 
   int timeCount = 0;  // whole seconds of game time since the HUD started
 
@@ -24,6 +25,7 @@ class Canvas_Game : public hp::Component {
   int BookCount() const { return _bookCount; }
   void BookCount(int value);
   void MY_UpdateDistance(float value);
+  void MY_EnableSpray(bool isOn);
 
  private:
   hp::Routine TimerTick();
