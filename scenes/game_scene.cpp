@@ -152,6 +152,7 @@ GameSceneData loadGameSceneData(const std::filesystem::path& dataRoot, bool dev)
   GameSceneData d;
   d.tuning = loadChaseTuning(dataRoot / "tuning.toml");
   d.level = level::loadLevel(dataRoot / d.tuning.levelFile);
+  d.npc = loadNpcTuning(dataRoot / "npc.toml");
   d.dev = dev;
   return d;
 }
@@ -175,6 +176,7 @@ class GameSceneBuilder {
     story();
     levelObjects();
     director();
+    buildNpcs(e_, lv_, d_.npc);
   }
 
  private:

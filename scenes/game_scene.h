@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "scenes/level/level_file.h"
+#include "scenes/npc_builder.h"
 
 namespace hp::scenes {
 
@@ -34,6 +35,7 @@ ChaseTuning loadChaseTuning(const std::filesystem::path& file);
 struct GameSceneData {
   level::LevelData level;
   ChaseTuning tuning;
+  NpcTuning npc;
   bool dev = false;  // the teacher's debug keys
 };
 
