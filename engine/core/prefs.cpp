@@ -13,11 +13,14 @@
 
 #include "engine/core/file_aside.h"
 #include "engine/core/log.h"
+#include "engine/core/sqlite_util.h"
 
 namespace hp {
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace hp::sql;
 
 constexpr int kSchemaVersion = 1;
 constexpr const char* kTypeNames[] = {"int", "float", "string"};  // indexed by Value::index()
@@ -26,38 +29,6 @@ constexpr const char* kTable =
     " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
     " value NOT NULL) WITHOUT ROWID;";
 
-// A failed step on the way to or into the file. `unreadable` marks content we cannot use (not a
-// database, damaged, someone else's, a newer version): moving the file aside helps there, whereas a
-// disk or permission problem would follow the fresh file too.
-struct DbError {
-  std::string what;
-  bool unreadable = false;
-};
-
-[[noreturn]] void unreadable(std::string why) { throw DbError{std::move(why), true}; }
-
-void check(sqlite3* db, int rc) {
-  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-  int primary = rc & 0xff;
-  throw DbError{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
-}
-
-struct Finalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-struct Close {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, Close>;
-
-Statement prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  check(db, sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
-  return Statement(s);
-}
-
 // Runs a statement that takes no rows back, leaving it ready to run again.
 void run(sqlite3* db, sqlite3_stmt* s) {
   int rc = sqlite3_step(s);
@@ -65,18 +36,6 @@ void run(sqlite3* db, sqlite3_stmt* s) {
   check(db, rc);
 }
 
-std::string_view columnText(sqlite3_stmt* row, int col) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-  return {text, std::size_t(sqlite3_column_bytes(row, col))};
-}
-
-// The first column of the first row of a one-row query, as text.
-std::string queryText(sqlite3* db, const char* sql) {
-  Statement s = prepare(db, sql);
-  int rc = sqlite3_step(s.get());
-  check(db, rc);
-  return rc == SQLITE_ROW ? std::string(columnText(s.get(), 0)) : std::string();
-}
 
 void bindText(sqlite3_stmt* s, int col, std::string_view text) {
   sqlite3_bind_text64(s, col, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);

@@ -6,11 +6,14 @@
 
 #include "engine/core/file_aside.h"
 #include "engine/core/log.h"
+#include "engine/core/sqlite_util.h"
 
 namespace hp::gameservices {
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace hp::sql;
 
 constexpr int kSchemaVersion = 1;
 constexpr const char* kSchema =
@@ -21,52 +24,11 @@ constexpr const char* kSchema =
     "CREATE TABLE recent_scores(seq INTEGER PRIMARY KEY, leaderboard TEXT NOT NULL, score INTEGER NOT NULL,"
     " at INTEGER NOT NULL) STRICT;";
 
-// `unreadable`: the content is not ours or is damaged, so moving the file aside helps; a disk or
-// permission problem would follow a fresh file too.
-struct DbError {
-  std::string what;
-  bool unreadable = false;
-};
-
-[[noreturn]] void unreadable(std::string why) { throw DbError{std::move(why), true}; }
-
-void check(sqlite3* db, int rc) {
-  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-  int primary = rc & 0xff;
-  throw DbError{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
-}
-
-struct Finalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-struct Close {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-
-Statement prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  check(db, sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
-  return Statement(s);
-}
-
-std::string text(sqlite3_stmt* row, int col) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-  return {t ? t : "", std::size_t(sqlite3_column_bytes(row, col))};
-}
-
 std::int64_t integer(sqlite3_stmt* row, int col) {
   if (sqlite3_column_type(row, col) != SQLITE_INTEGER) unreadable("a value that is not a whole number");
   return sqlite3_column_int64(row, col);
 }
 
-std::string queryText(sqlite3* db, const char* sql) {
-  Statement s = prepare(db, sql);
-  int rc = sqlite3_step(s.get());
-  check(db, rc);
-  return rc == SQLITE_ROW ? text(s.get(), 0) : std::string();
-}
 
 void bindText(sqlite3_stmt* s, int col, std::string_view t) {
   sqlite3_bind_text64(s, col, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -75,7 +37,7 @@ void bindText(sqlite3_stmt* s, int col, std::string_view t) {
 }  // namespace
 
 struct ServiceStore::Db {
-  std::unique_ptr<sqlite3, Close> conn;
+  Connection conn;
   Statement begin, commit, rollback, signIn, unlock, addRecent, trimRecent, setBest;
 
   sqlite3* raw() const { return conn.get(); }
@@ -173,11 +135,11 @@ ServiceStore::OpenResult ServiceStore::open(const fs::path& file) {
     if (version == kSchemaVersion) {  // before configure(), which writes to the file
       s.db_->forEachRow("SELECT signed_in_at FROM player", [&](sqlite3_stmt* r) { s.signedInAt_ = integer(r, 0); });
       s.db_->forEachRow("SELECT id, unlocked_at FROM achievements",
-                        [&](sqlite3_stmt* r) { s.unlocked_[text(r, 0)] = integer(r, 1); });
+                        [&](sqlite3_stmt* r) { s.unlocked_[std::string(columnText(r, 0))] = integer(r, 1); });
       s.db_->forEachRow("SELECT leaderboard, score, at FROM best_scores",
-                        [&](sqlite3_stmt* r) { s.boards_[text(r, 0)].best = ScoreEntry{integer(r, 1), integer(r, 2)}; });
+                        [&](sqlite3_stmt* r) { s.boards_[std::string(columnText(r, 0))].best = ScoreEntry{integer(r, 1), integer(r, 2)}; });
       s.db_->forEachRow("SELECT leaderboard, score, at FROM recent_scores ORDER BY seq DESC", [&](sqlite3_stmt* r) {
-        auto& recent = s.boards_[text(r, 0)].recent;
+        auto& recent = s.boards_[std::string(columnText(r, 0))].recent;
         if (recent.size() < kRecentScores) recent.push_back({integer(r, 1), integer(r, 2)});
       });
     }
