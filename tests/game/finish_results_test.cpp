@@ -1,22 +1,33 @@
 // The results screen after a win and after a loss: panels on their schedule, the texts, the best
 // time per difficulty (only a win sets it), the achievements (win flags kept only once they went
-// through) and the way back to the menu.
+// through) and the way back to the menu. What it reports goes through the real game-services
+// controller to the local service in a temp data directory, signed in or offline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include "engine/core/log.h"
 #include "game/results/Canvas_Finish.h"
 #include "game/results/Finish.h"
 #include "tests/game/screens_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using hp::test::RecordingServices;
+using hp::test::controllerLines;
 using hp::test::ScreensWorld;
+using hp::test::Services;
+using Lines = std::vector<std::string>;
+using Names = std::vector<std::string>;
+using Bests = std::map<std::string, long long>;
 
 const char* kBestKeys[] = {"Best Time - Easy", "Best Time - Normal", "Best Time - Hard"};
+const char* kBoards[] = {"BestTime_Easy", "BestTime_Normal", "BestTime_Hard"};
 constexpr const char* kNewBest = "ОТПРАВИТЬ ДОСТИЖЕНИЕ В ЛИДЕРБОРД";
+constexpr const char* kAchievementKept = "Submit achievement result: True message:Success";
+constexpr const char* kScoreKept = "Submit score result: True message:Success";
 
 struct Result {
   bool win = true;
@@ -38,6 +49,15 @@ void finishGame(ScreensWorld& w, const Result& r) {
   p.setInt("Game Settings - Night Mode", r.night ? 1 : 0);
   w.load("Finish");
 }
+
+// The screens on a data directory of their own (made before the world, removed after it), with the
+// real controller in "Entry".
+struct DataDir {
+  hp::test::TempDir dir;
+};
+struct ServicesScreens : DataDir, ScreensWorld {
+  explicit ServicesScreens(Services services = Services::Online) : ScreensWorld(dir / "settings.db", services) {}
+};
 
 std::string text(ScreensWorld& w, const char* path) { return w.text(std::string("Canvas_Finish/") + path).text; }
 
@@ -74,8 +94,7 @@ TEST(FinishScreen, AWinShowsItsPanelAndTextsThenTheMenuAndTheResultOnScheduleAnd
 TEST(FinishScreen, ALossShowsItsPanelAndTheBestTimeAsItStandsAndEarnsNothing) {
   for (std::optional<int> stored : {std::optional<int>{}, std::optional<int>{100}}) {
     SCOPED_TRACE(stored ? "a best time stored" : "no best time yet");
-    ScreensWorld w;
-    RecordingServices services;
+    ServicesScreens w;
     if (stored) w.prefs().setInt("Best Time - Normal", *stored);
     auto mark = hp::Log::get().mark();
     finishGame(w, {.win = false, .time = 20, .difficulty = 1, .books = 3});
@@ -88,7 +107,9 @@ TEST(FinishScreen, ALossShowsItsPanelAndTheBestTimeAsItStandsAndEarnsNothing) {
     EXPECT_EQ(newBestLines(mark), 0u);
     w.wait(3.5);
     // The notebook achievement does not depend on the outcome; nothing else is sent for a loss.
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"Notebooks 3"}));
+    EXPECT_EQ(controllerLines(mark), (Lines{"Submit Achievement: Notebooks_3", kAchievementKept}));
+    EXPECT_EQ(w.unlocked(), (Names{"FirstLaunch", "Notebooks_3"}));
+    EXPECT_TRUE(w.bests().empty());
     EXPECT_FALSE(w.prefs().hasKey("Achievements - Win Normal"));
   }
 }
@@ -118,29 +139,31 @@ const BestCase kBestCases[] = {
     {"worse", 0, 90, 91, false},
 };
 
-TEST(FinishScreen, AWonGamesTimeIsKeptOnlyWhenBetterUnderItsDifficultysKeyAndSubmitted) {
-  const char* boards[] = {"TimeEasy ", "TimeNormal ", "TimeHard "};
-  for (const BestCase& c : kBestCases) {
-    SCOPED_TRACE(c.name);
-    ScreensWorld w;
-    RecordingServices services;
-    for (int d = 0; d < 3; ++d) w.prefs().setInt(kBestKeys[d], 5000 + d);  // the other difficulties' bests
-    if (c.stored)
-      w.prefs().setInt(kBestKeys[c.difficulty], *c.stored);
-    else
-      w.prefs().deleteKey(kBestKeys[c.difficulty]);
-    auto mark = hp::Log::get().mark();
-    finishGame(w, {.win = true, .time = c.time, .difficulty = c.difficulty});
-    int best = c.kept ? c.time : *c.stored;
-    EXPECT_EQ(w.prefs().getInt(kBestKeys[c.difficulty], -1), best);
-    EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), Canvas_Finish::_TimeRender(best));
-    EXPECT_EQ(newBestLines(mark), c.kept ? 1u : 0u);
-    bool submitted =
-        std::count(services.calls.begin(), services.calls.end(), boards[c.difficulty] + std::to_string(c.time));
-    EXPECT_EQ(submitted, c.kept);
-    for (int d = 0; d < 3; ++d)
-      if (d != c.difficulty) EXPECT_EQ(w.prefs().getInt(kBestKeys[d], -1), 5000 + d);
-  }
+TEST(FinishScreen, AWonGamesTimeIsKeptOnlyWhenBetterUnderItsDifficultysKeyAndSubmittedWhenSignedIn) {
+  for (Services services : {Services::Online, Services::Offline})
+    for (const BestCase& c : kBestCases) {
+      SCOPED_TRACE(std::string(c.name) + (services == Services::Online ? ", signed in" : ", offline"));
+      ServicesScreens w(services);
+      for (int d = 0; d < 3; ++d) w.prefs().setInt(kBestKeys[d], 5000 + d);  // the other difficulties' bests
+      if (c.stored)
+        w.prefs().setInt(kBestKeys[c.difficulty], *c.stored);
+      else
+        w.prefs().deleteKey(kBestKeys[c.difficulty]);
+      auto mark = hp::Log::get().mark();
+      finishGame(w, {.win = true, .time = c.time, .difficulty = c.difficulty});
+      w.wait(0.1);  // the service's answer
+      int best = c.kept ? c.time : *c.stored;
+      EXPECT_EQ(w.prefs().getInt(kBestKeys[c.difficulty], -1), best);
+      EXPECT_EQ(text(w, "PanelResult/BestTime/Value"), Canvas_Finish::_TimeRender(best));
+      EXPECT_EQ(newBestLines(mark), c.kept ? 1u : 0u);
+      bool submitted = c.kept && services == Services::Online;
+      std::string board = kBoards[c.difficulty];
+      Lines sent{"Submit Score: " + std::to_string(c.time) + " to leaderboard " + board, kScoreKept};
+      EXPECT_EQ(controllerLines(mark), submitted ? sent : Lines{});
+      EXPECT_EQ(w.bests(), (submitted ? Bests{{board, c.time}} : Bests{}));
+      for (int d = 0; d < 3; ++d)
+        if (d != c.difficulty) EXPECT_EQ(w.prefs().getInt(kBestKeys[d], -1), 5000 + d);
+    }
 }
 
 TEST(FinishScreen, TimeAchievementsAtTheLimitOfEachDifficultyForWinsOnly) {
@@ -159,72 +182,88 @@ TEST(FinishScreen, TimeAchievementsAtTheLimitOfEachDifficultyForWinsOnly) {
                         {2, 0, false, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.difficulty) + " in " + std::to_string(c.time) + (c.win ? " won" : " lost"));
-    ScreensWorld w;
-    RecordingServices services;
+    ServicesScreens w;
+    auto mark = hp::Log::get().mark();
     finishGame(w, {.win = c.win, .time = c.time, .difficulty = c.difficulty});
-    std::size_t seconds = std::count_if(services.calls.begin(), services.calls.end(),
-                                        [](const std::string& s) { return s.rfind("Seconds_", 0) == 0; });
-    EXPECT_EQ(seconds, c.expected ? 1u : 0u);
-    if (c.expected)
-      EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), c.expected), services.calls.end());
+    w.wait(0.1);
+    Lines lines = controllerLines(mark);
+    std::size_t sent = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("Submit Achievement: Seconds_", 0) == 0;
+    });
+    EXPECT_EQ(sent, c.expected ? 1u : 0u);
+    Names unlocked = w.unlocked();
+    std::erase_if(unlocked, [](const std::string& name) { return name.rfind("Seconds_", 0) != 0; });
+    EXPECT_EQ(unlocked, c.expected ? Names{c.expected} : Names{});
   }
 }
 
 TEST(FinishScreen, NotebookAchievementsForTwoToSevenNotebooks) {
   for (int books : {0, 1, 2, 5, 7, 8}) {
     SCOPED_TRACE(books);
-    ScreensWorld w;
-    RecordingServices services;
+    ServicesScreens w;
+    auto mark = hp::Log::get().mark();
     finishGame(w, {.win = false, .time = 100, .books = books});
-    bool sent = !services.calls.empty() && services.calls[0] == "Notebooks " + std::to_string(books);
-    EXPECT_EQ(sent, books >= 2 && books <= 7);
+    w.wait(0.1);
+    bool sent = books >= 2 && books <= 7;
+    std::string name = "Notebooks_" + std::to_string(books);
+    EXPECT_EQ(controllerLines(mark), (sent ? Lines{"Submit Achievement: " + name, kAchievementKept} : Lines{}));
+    EXPECT_EQ(w.unlocked(), (sent ? Names{"FirstLaunch", name} : Names{"FirstLaunch"}));
   }
 }
 
 TEST(FinishScreen, WinAchievementsGoOnceWhenSignedInAndTheirFlagsAreStored) {
-  ScreensWorld w;
-  RecordingServices services;
+  ServicesScreens w;
   Result r{.win = true, .time = 500, .difficulty = 2, .speedMode = 2, .night = true};
+  auto mark = hp::Log::get().mark();
   finishGame(w, r);
   w.wait(3.5);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"TimeHard 500", "Win_Hard", "Win_SpeedMode", "Win_IsNightMode"}));
+  EXPECT_EQ(controllerLines(mark),
+            (Lines{"Submit Score: 500 to leaderboard BestTime_Hard", kScoreKept, "Submit Achievement: WinHard",
+                   "Submit Achievement: WinSpeedMode", "Submit Achievement: Win_Night_Mode", kAchievementKept,
+                   kAchievementKept, kAchievementKept}));
+  EXPECT_EQ(w.unlocked(), (Names{"FirstLaunch", "WinHard", "WinSpeedMode", "Win_Night_Mode"}));
+  EXPECT_EQ(w.bests(), (Bests{{"BestTime_Hard", 500}}));
   for (const char* flag :
        {"Achievements - Win Hard", "Achievements - Win Speed Mode", "Achievements - Win Is Night Mode"})
     EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
-  services.calls.clear();
+  mark = hp::Log::get().mark();
   w.load("Menu");
   finishGame(w, r);
   w.wait(3.5);
-  EXPECT_TRUE(services.calls.empty());
+  EXPECT_EQ(controllerLines(mark), Lines{});
 }
 
 TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) {
   const char* flags[] = {"Achievements - Win Easy", "Achievements - Win Speed Mode",
                          "Achievements - Win Is Night Mode"};
   Result r{.win = true, .time = 500, .difficulty = 0, .speedMode = 2, .night = true};
-  ScreensWorld w;
-  finishGame(w, r);  // no game services at all
-  w.wait(3.5);
-  {
-    RecordingServices signedOut;
-    signedOut.signedIn = false;
-    w.load("Menu");
+  hp::test::TempDir dir;
+  // Launches on the same data directory: without game services at all, then offline.
+  for (Services services : {Services::None, Services::Offline}) {
+    SCOPED_TRACE(services == Services::None ? "no game services" : "offline");
+    ScreensWorld w(dir / "settings.db", services);
+    auto mark = hp::Log::get().mark();
     finishGame(w, r);
     w.wait(3.5);
+    EXPECT_EQ(controllerLines(mark), Lines{});
+    EXPECT_EQ(w.unlocked(), Names{});
+    for (const char* flag : flags) EXPECT_FALSE(w.prefs().hasKey(flag)) << flag;
   }
-  for (const char* flag : flags) EXPECT_FALSE(w.prefs().hasKey(flag)) << flag;
 
-  RecordingServices services;
-  w.load("Menu");
+  ScreensWorld w(dir / "settings.db", Services::Online);
+  auto mark = hp::Log::get().mark();
   finishGame(w, r);
   w.wait(3.5);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"Win_Easy", "Win_SpeedMode", "Win_IsNightMode"}));
+  // The first win already kept 500 s as the best time, so this one is no new best and sends no score.
+  EXPECT_EQ(controllerLines(mark),
+            (Lines{"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode",
+                   "Submit Achievement: Win_Night_Mode", kAchievementKept, kAchievementKept, kAchievementKept}));
+  EXPECT_EQ(w.unlocked(), (Names{"FirstLaunch", "WinEasy", "WinSpeedMode", "Win_Night_Mode"}));
   for (const char* flag : flags) EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
 }
 
 TEST(FinishScreen, ADifficultyOutsideTheTableKeepsNoBestTimeAndSendsNoTimeAchievement) {
-  ScreensWorld w;
-  RecordingServices services;
+  ServicesScreens w;
   auto mark = hp::Log::get().mark();
   finishGame(w, {.win = true, .time = 5, .difficulty = 7});
   w.wait(3.5);
@@ -232,7 +271,9 @@ TEST(FinishScreen, ADifficultyOutsideTheTableKeepsNoBestTimeAndSendsNoTimeAchiev
   EXPECT_EQ(text(w, "PanelResult/Difficulty"), "");
   EXPECT_FALSE(w.prefs().hasKey(""));
   EXPECT_EQ(newBestLines(mark), 0u);
-  EXPECT_TRUE(services.calls.empty());
+  EXPECT_EQ(controllerLines(mark), Lines{});
+  EXPECT_EQ(w.unlocked(), Names{"FirstLaunch"});
+  EXPECT_TRUE(w.bests().empty());
 }
 
 TEST(FinishScreen, ANegativeStoredTimeIsNotABestTime) {

@@ -3,15 +3,17 @@
 // every button can be reached on at several window shapes, and a fresh screen on every visit.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "game/coins/BonusesSystem_Controller.h"
 #include "game/links/SocialManager.h"
 #include "game/menu/Menu.h"
 #include "tests/game/screens_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using hp::test::RecordingServices;
 using hp::test::ScreensWorld;
+using hp::test::Services;
 
 const std::string kMain = "Canvas_Menu/Main/";
 const std::string kExit = "Canvas_Menu/ButtonExit";
@@ -19,7 +21,8 @@ const std::string kBackdrop = "Canvas_Menu/PanelMenu";
 const std::string kConfirm = "Canvas_Menu/ExitConfirmation";
 
 struct MenuWorld : ScreensWorld {
-  MenuWorld() {
+  explicit MenuWorld(const std::filesystem::path& store = {}, Services services = Services::None)
+      : ScreensWorld(store, services) {
     giftAlreadyGiven();
     load("Menu");
   }
@@ -120,14 +123,28 @@ TEST(MenuPanels, ThePlusButtonOpensTheWalletsCoinShop) {
   EXPECT_TRUE(w.shown("Shop/PanelCoinShop"));
 }
 
-TEST(MenuPanels, TheServicesButtonsReachTheControllerOnlyWhenThereIsOne) {
-  MenuWorld w;
-  w.click(kMain + "BottomRow/ButtonAchievements");  // nobody to ask: nothing happens
-  w.click(kMain + "BottomRow/ButtonLeaderboard");
-  RecordingServices services;
-  w.click(kMain + "BottomRow/ButtonAchievements");
-  w.click(kMain + "BottomRow/ButtonLeaderboard");
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"OpenAchivments", "OpenLeaderboard"}));
+TEST(MenuPanels, TheServicesButtonsOpenTheServicesScreensOnlyForASignedInPlayer) {
+  struct Case {
+    const char* name;
+    Services services;
+    bool opens;
+  };
+  const Case cases[] = {{"no controller", Services::None, false},
+                        {"offline", Services::Offline, false},
+                        {"signed in", Services::Online, true}};
+  const std::string screens = "GameServices_Controller/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hp::test::TempDir dir;
+    MenuWorld w(dir / "settings.db", c.services);
+    auto mark = hp::Log::get().mark();
+    w.click(kMain + "BottomRow/ButtonAchievements");
+    EXPECT_EQ(w.shown(screens + "PanelAchievements"), c.opens);
+    if (c.opens) w.click(screens + "PanelAchievements/Card/ButtonClose");
+    w.click(kMain + "BottomRow/ButtonLeaderboard");
+    EXPECT_EQ(w.shown(screens + "PanelLeaderboards"), c.opens);
+    EXPECT_EQ(hp::test::controllerLines(mark), std::vector<std::string>{});  // opening a screen sends nothing
+  }
 }
 
 TEST(MenuPanels, RateUsAndMoreGamesOpenTheirLinksFromData) {

@@ -1,10 +1,13 @@
 #pragma once
-// The screens around the game in a headless engine: "Entry" (scene manager and wallet), the real
-// "Menu" and "Finish" from data/, an empty "Game". Links are recorded instead of opened. With a
-// store file, the same file can be opened again by a second world, as a restart of the game.
+// The screens around the game in a headless engine: "Entry" (scene manager, wallet and, when asked
+// for, the game-services controller), the real "Menu" and "Finish" from data/, an empty "Game".
+// Links are recorded instead of opened. With a store file, the store's directory is the player's
+// data directory: a second world on the same file is a restart of the game, and the services'
+// own file lives beside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +17,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
-#include "game/results/GameServicesCalls.h"
+#include "game/services/GameServices_Controller.h"
 #include "game/shell/MultiSceneManager.h"
 #include "scenes/finish_scene.h"
+#include "scenes/game_services.h"
 #include "scenes/menu_scene.h"
 #include "scenes/shop_screens.h"
+#include "tests/game/services_world.h"
 #include "tests/support/engine_fixture.h"
 
 namespace hp::test {
@@ -30,35 +35,45 @@ struct ScreenShape {
 inline constexpr ScreenShape kScreenShapes[] = {{1920, 1080}, {2400, 1080}, {2960, 1440},
                                                 {1280, 720},  {2048, 1536}, {1600, 1200}};
 
+// Which game-services controller "Entry" holds: none, or the real one over the local service with
+// the service reachable (the player signs in) or offline (every sign-in fails).
+enum class Services { None, Online, Offline };
+
 struct ScreensWorld {
   std::unique_ptr<Engine> e;
   std::vector<std::string> opened;  // links handed to the platform opener
 
-  // An in-memory store, or the store file at `store`.
-  explicit ScreensWorld(const std::filesystem::path& store = {}) {
-    std::unique_ptr<Prefs> prefs;
+  // An in-memory store, or the store file at `store`; with a controller, the service keeps its file
+  // beside the store (in memory without one).
+  explicit ScreensWorld(const std::filesystem::path& store = {}, Services services = Services::None) {
+    std::unique_ptr<Prefs> prefs = Prefs::inMemory();
     if (!store.empty()) {
       auto r = Prefs::open(store);
       EXPECT_TRUE(r.prefs) << r.error;
       prefs = std::move(r.prefs);
     }
-    e = makeEngine(std::move(prefs));
+    e = std::make_unique<Engine>(EnginePaths{HP_SOURCE_DIR "/data", store.parent_path()}, std::move(prefs));
     e->system<ui::UiSystem>().setScreenSize(1920, 1080);
     e->urlOpener = [this](const std::string& url) {
       opened.push_back(url);
       return true;
     };
-    MultiSceneManager::ConfigureDateSource({});  // no network date: the wallet's day check answers "not a new day"
+    // No network date: the wallet's day check answers "not a new day", and the controller counts no launch day.
+    MultiSceneManager::ConfigureDateSource({});
     auto links = scenes::loadLinks(HP_SOURCE_DIR "/data");
-    e->scenes().add("Entry", [](Engine& en) {
+    e->scenes().add("Entry", [services](Engine& en) {
       en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
       scenes::buildWallet(en);
+      if (services != Services::None)
+        scenes::buildGameServices(en, scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"),
+                                  services == Services::Offline);
     });
     e->scenes().add("Menu", [links](Engine& en) { scenes::buildMenu(en, links); });
     e->scenes().add("Game", [](Engine&) {});
     e->scenes().add("Finish", [links](Engine& en) { scenes::buildFinish(en, links.resultsRateUs); });
     e->loadFirstScene("Entry");
-    run(*e, 1);
+    // With a controller, frames enough for the sign-in and what it sends to be answered.
+    run(*e, services == Services::None ? 1 : 5);
   }
 
   // The welcome gift was given on an earlier run, so the menu opens bare.
@@ -96,6 +111,25 @@ struct ScreensWorld {
   }
   Prefs& prefs() { return e->prefs(); }
 
+  // What the game service keeps, by the controller's names: the unlocked achievements in the
+  // catalog's order, and the best score of each leaderboard that has one. Empty without a controller.
+  std::vector<std::string> unlocked() const {
+    std::vector<std::string> out;
+    if (auto* c = GameServices_Controller::This())
+      for (int i = 0; i < GameServices_Controller::kAchievementCount; ++i)
+        if (c->service().unlockedAt(c->service().catalog().achievements[std::size_t(i)].id))
+          out.push_back(GameServices_Controller::Name(GameServices_Controller::ServiceAchievement(i)));
+    return out;
+  }
+  std::map<std::string, long long> bests() const {
+    std::map<std::string, long long> out;
+    if (auto* c = GameServices_Controller::This())
+      for (int i = 0; i < GameServices_Controller::kLeaderboardCount; ++i)
+        if (auto best = c->service().best(c->service().catalog().leaderboards[std::size_t(i)].id))
+          out[GameServices_Controller::Name(GameServices_Controller::ServiceLeaderboard(i))] = best->score;
+    return out;
+  }
+
   // Every button, toggle and slider under `panel` (and each object of `also`) lies on the screen
   // and is the first thing under its centre.
   void expectReachable(const std::string& panel, const std::vector<std::string>& also = {}) {
@@ -122,38 +156,6 @@ struct ScreensWorld {
     if (!g.activeInHierarchy()) return;
     if (g.getComponent<ui::Selectable>()) out.push_back(&g);
     for (auto* child : g.transform().children()) collectSelectables(child->gameObject(), out);
-  }
-};
-
-// A game-services controller stand-in that keeps what it is asked, signed in or not, until the
-// real controller attaches itself in its place. Attached while it lives.
-struct RecordingServices : GameServicesCalls {
-  bool signedIn = true;
-  std::vector<std::string> calls;
-
-  RecordingServices() { Attach(this); }
-  ~RecordingServices() override { Detach(this); }
-
-  bool IsSignedIn() const override { return signedIn; }
-  void MY_Notebooks(int n) override { record("Notebooks " + std::to_string(n)); }
-  void MY_Seconds_30_Easy() override { record("Seconds_30_Easy"); }
-  void MY_Seconds_50_Normal() override { record("Seconds_50_Normal"); }
-  void MY_Seconds_60_Hard() override { record("Seconds_60_Hard"); }
-  void MY_Leaderboard_TimeEasy(long long s) override { record("TimeEasy " + std::to_string(s)); }
-  void MY_Leaderboard_TimeNormal(long long s) override { record("TimeNormal " + std::to_string(s)); }
-  void MY_Leaderboard_TimeHard(long long s) override { record("TimeHard " + std::to_string(s)); }
-  void MY_Win_Easy() override { record("Win_Easy"); }
-  void MY_Win_Normal() override { record("Win_Normal"); }
-  void MY_Win_Hard() override { record("Win_Hard"); }
-  void MY_Win_SpeedMode() override { record("Win_SpeedMode"); }
-  void MY_Win_IsNightMode() override { record("Win_IsNightMode"); }
-  void MY_OpenLeaderboard() override { record("OpenLeaderboard"); }
-  void MY_OpenAchivments() override { record("OpenAchivments"); }
-
- private:
-  // A signed-out controller drops every request without a word; so does this one.
-  void record(std::string call) {
-    if (signedIn) calls.push_back(std::move(call));
   }
 };
 
