@@ -27,6 +27,8 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
   cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)");
+  cli.add_option("--ads", out.ads, "Ad networks: always, never, flaky or slow fill (default: data/ads.toml)")
+      ->check(CLI::IsMember({"always", "never", "flaky", "slow"}));
   std::string services = "online";
   cli.add_option("--services", services, "Game services: online, or offline to make every sign-in fail")
       ->check(CLI::IsMember({"online", "offline"}));

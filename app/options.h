@@ -20,6 +20,7 @@ struct Options {
   std::filesystem::path dataRoot;     // empty: found next to the binary or in the source tree
   std::string dateUrl;                // empty: the date source of data/net.toml
   bool servicesOffline = false;       // --services offline: every sign-in to the game services fails
+  std::string ads;                    // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 0;             // 0: taken from the clock
   LogLevel logLevel = LogLevel::Info;
   std::optional<long> frames;         // run this many frames, then quit

@@ -5,6 +5,8 @@
 #include "game/shell/Global_Updater.h"
 #include "game/shell/MultiSceneManager.h"
 #include "game/shell/Story_Main.h"
+#include "platform/ads/ad_networks.h"
+#include "scenes/ads_screens.h"
 #include "scenes/finish_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/game_services.h"
@@ -52,7 +54,12 @@ void registerGame(Engine& engine, const GameSetup& setup) {
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
   auto& s = engine.scenes();
   auto services = std::make_shared<const gameservices::Catalog>(loadServicesCatalog(engine.paths().dataRoot));
-  s.add("Entry", [setup, services](Engine& e) { buildEntry(e, setup, *services); });
+  auto adsData = std::make_shared<const AdsData>(loadAds(engine.paths().dataRoot));
+  engine.system<ads::AdNetworks>().configure(adsSettings(*adsData, setup.ads, setup.seed));
+  s.add("Entry", [setup, services, adsData](Engine& e) {
+    buildEntry(e, setup, *services);
+    buildAds(e, *adsData);
+  });
   s.add("WhatsNew", [setup, news = loadNews(engine.paths().dataRoot)](Engine& e) {
     buildWhatsNew(e, news);
     addDevTools(e, setup);

@@ -1,5 +1,6 @@
 #pragma once
 // Registers the game's five scenes and its templates with an engine, from the data folder.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,8 @@ struct GameSetup {
   bool dev = false;      // developer mode: store screenshots, debug keys
   std::string dateUrl;   // replaces the date source of data/net.toml when set
   bool servicesOffline = false;  // the game services cannot be reached: every sign-in fails
+  std::string ads;         // the ad networks' fill profile; empty: the one data/ads.toml names
+  std::uint64_t seed = 1;  // the run's seed, for the ad networks' fills and failures
 };
 
 // Reads the data files the scenes need and registers everything. Throws DataError for a broken file.
