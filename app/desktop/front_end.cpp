@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/ui_system.h"
+#include "platform/ads/mobile_ads.h"
 
 namespace hp::app {
 namespace {
@@ -111,6 +112,8 @@ void FrontEnd::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimised(false);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(e.key); break;
@@ -143,6 +146,14 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
 void FrontEnd::pointer(PointerPhase phase, int x, int y) {
   Vec2 k = window_.pixelScale();
   engine_.input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
+}
+
+// A minimised window is the app in the background, and restoring it brings the app back (the ad
+// networks show an app-open ad then); focus alone only pauses.
+void FrontEnd::minimised(bool on) {
+  if (on == minimised_) return;
+  minimised_ = on;
+  ads::mobile::reportAppState(engine_, on ? ads::mobile::AppState::Background : ads::mobile::AppState::Foreground);
 }
 
 void FrontEnd::focus(bool focused) {

@@ -42,6 +42,7 @@ class FrontEnd {
   void key(const SDL_KeyboardEvent& e);
   void pointer(PointerPhase phase, int x, int y);
   void focus(bool focused);
+  void minimised(bool on);
 
   Engine& engine_;
   Window& window_;
@@ -56,6 +57,7 @@ class FrontEnd {
   Clock::time_point programStart_, lastSwap_;
   long swaps_ = 0;
   bool focused_ = true;
+  bool minimised_ = false;
   bool captureFailed_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/prefs.h"
+#include "game/ads/AdsController.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -118,9 +119,15 @@ void Shop::UA_Close() {
 
 void Shop::UA_GetForWatchAds() {
   if (WatchAdsAwailableCount() <= 0) return;
-  // Rewarded videos come from the ad controller, which this build does not have yet: the player is
-  // told that no video is available, and the balance and the allowance stay as they are.
-  MY_ShowError(kNoVideoText);
+  // Without an ad controller there is no video: the player is told so, and nothing changes.
+  auto* ads = AdsController::This();
+  if (!ads) {
+    MY_ShowError(kNoVideoText);
+    return;
+  }
+  ads->MY_ShowRewardedVideo([self = hp::Ref<Shop>(this)] {
+    if (self) self->_WatchAds();
+  });
 }
 
 void Shop::_WatchAds() {

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
+#include "game/ads/AdsController.h"
 #include "game/coins/Shop.h"
 #include "game/results/GameServicesCalls.h"
 #include "game/shell/MultiSceneManager.h"
@@ -193,9 +194,16 @@ void Canvas_Menu::UA_StartGame() { manager().LoadScene("Game"); }
 
 void Canvas_Menu::UA_Quit() { _Quit(); }
 
-// The ad controller is not in the game yet. With it, quitting goes through its rewarded video
-// (MY_ShowRewardedVideo with the quit as the reward action); with none, the game quits at once.
-void Canvas_Menu::_Quit() { engine().requestQuit(); }
+// Quitting goes through the ad controller's rewarded video, with the quit as the reward action; the
+// quit is also its after-action, so the player leaves even with no video ready or one closed early.
+// With no controller the game quits at once.
+void Canvas_Menu::_Quit() {
+  auto quit = [e = &engine()] { e->requestQuit(); };
+  if (auto* ads = AdsController::This())
+    ads->MY_ShowRewardedVideo(quit, quit);
+  else
+    quit();
+}
 
 void Canvas_Menu::UA_OpenShopZemkoks() {
   if (Shop* wallet = Shop::This())
