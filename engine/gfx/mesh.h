@@ -54,13 +54,16 @@ class MeshRenderer : public Component {
   bool castShadows = true;
 };
 
-// A picture on a quad facing the camera (or fixed, when billboard is false), centred on the object.
+// A picture on a quad facing the camera (or fixed, when billboard is false), centred on the object
+// or `offset` from it. A fixed quad lies in the object's X-Y plane, turned by `yaw` about its Y axis.
 class SpriteRenderer : public Component {
  public:
   std::string sprite;  // picture name; the front end draws pictures it knows, a coloured quad otherwise
   Vec2 size{1, 1};
   Color color;
   bool billboard = true;
+  Vec3 offset{0, 0, 0};  // the quad's centre, in the object's local axes
+  float yaw = 0;         // degrees, fixed quads only
 };
 
 // Named parameters a character's animation reads ("isOn", "Distance").

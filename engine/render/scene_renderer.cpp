@@ -369,7 +369,8 @@ void SceneRenderer::drawBlobs(const View& view) {
 void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
   if (scene.sprites.empty()) return;
   std::vector<std::pair<float, const SpriteRenderer*>> order;
-  for (const SpriteRenderer* s : scene.sprites) order.push_back({distance(view.eye, s->transform().position()), s});
+  for (const SpriteRenderer* s : scene.sprites)
+    order.push_back({distance(view.eye, s->transform().transformPoint(s->offset)), s});
   std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });  // far first
   sprite_.use();
   sprite_.set("uViewProj", view.viewProj);
@@ -379,12 +380,12 @@ void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
   sprite_.set("uTex", 0);
   glActiveTexture(GL_TEXTURE0);
   for (auto& [d, s] : order) {
-    const Transform& t = s->transform();
-    glm::mat4 model = t.localToWorld();
+    glm::mat4 model = glm::rotate(glm::translate(s->transform().localToWorld(), s->offset), glm::radians(s->yaw),
+                                  Vec3{0, 1, 0});
     Vec3 scale = scaleOf(model);
     Vec3 ax = s->billboard ? view.right : glm::normalize(Vec3(model[0]));
     Vec3 ay = s->billboard ? view.up : glm::normalize(Vec3(model[1]));
-    sprite_.set("uCentre", t.position());
+    sprite_.set("uCentre", Vec3(model[3]));
     sprite_.set("uAxisX", ax * s->size.x * scale.x);
     sprite_.set("uAxisY", ay * s->size.y * scale.y);
     sprite_.set("uColor", glm::vec4(s->color.r, s->color.g, s->color.b, s->color.a));
