@@ -99,19 +99,43 @@ Picture arrow() {
   return s.take();
 }
 
+// A double door filling a doorway, 5:3 like the school's two-cell doorways. Open, both leaves stand
+// swung back against the frame and the doorway between them is clear, so the room shows through.
 Picture door(bool open) {
-  Sheet s(128, 256);
-  s.rect(kWoodDark, {0, 0}, {1, 1});  // frame
+  Sheet s(320, 192);
+  s.rect(kWoodDark, {0, 0}, {0.04f, 1});  // the frame: jambs and head
+  s.rect(kWoodDark, {0.96f, 0}, {1, 1});
+  s.rect(kWoodDark, {0, 0}, {1, 0.07f});
   if (open) {
-    s.rect({0.08f, 0.08f, 0.1f}, {0.08f, 0.05f}, {0.92f, 1});  // the dark doorway
-    s.polygon(kWood, {{0.08f, 0.05f}, {0.28f, 0.1f}, {0.28f, 0.95f}, {0.08f, 1}});  // the leaf, swung in
+    s.polygon(kWood, {{0.04f, 0.07f}, {0.13f, 0.14f}, {0.13f, 0.93f}, {0.04f, 1}});
+    s.polygon(kWood, {{0.96f, 0.07f}, {0.87f, 0.14f}, {0.87f, 0.93f}, {0.96f, 1}});
     return s.take();
   }
-  s.rect(kWood, {0.08f, 0.05f}, {0.92f, 1});
-  s.rect({0.62f, 0.75f, 0.85f}, {0.25f, 0.12f}, {0.75f, 0.34f}, 0.03f);  // window
-  s.rect(kWoodDark, {0.2f, 0.45f}, {0.8f, 0.92f}, 0.02f);
-  s.rect(kWood, {0.23f, 0.47f}, {0.77f, 0.9f}, 0.02f);
-  s.circle(kYellow, {0.8f, 0.58f}, 0.05f);
+  for (float x : {0.04f, 0.5f}) {
+    Vec2 lo{x, 0.07f}, hi{x + 0.46f, 1};
+    s.rect(kWood, lo, hi);
+    s.rect(kWoodDark, lo, {hi.x, lo.y + 0.012f});
+    s.rect({0.62f, 0.75f, 0.85f}, {x + 0.1f, 0.18f}, {x + 0.36f, 0.45f}, 0.01f);  // window
+    s.rect(kWoodDark, {x + 0.08f, 0.56f}, {x + 0.38f, 0.92f}, 0.01f);            // panel
+    s.rect(kWood, {x + 0.09f, 0.575f}, {x + 0.37f, 0.905f}, 0.01f);
+  }
+  s.rect(kWoodDark, {0.497f, 0.07f}, {0.503f, 1});  // where the leaves meet
+  s.circle(kYellow, {0.46f, 0.58f}, 0.012f);
+  s.circle(kYellow, {0.54f, 0.58f}, 0.012f);
+  return s.take();
+}
+
+// A wrapped present: what a floor pick-up is before the teacher opens it.
+Picture gift() {
+  Sheet s(128, 128);
+  s.rect(kInk, {0.12f, 0.36f}, {0.88f, 0.94f}, 0.04f);
+  s.rect({0.86f, 0.25f, 0.32f}, {0.15f, 0.39f}, {0.85f, 0.91f}, 0.03f);
+  s.rect(kInk, {0.07f, 0.26f}, {0.93f, 0.42f}, 0.03f);  // the lid
+  s.rect({0.93f, 0.35f, 0.4f}, {0.1f, 0.29f}, {0.9f, 0.39f}, 0.02f);
+  s.rect(kYellow, {0.44f, 0.29f}, {0.56f, 0.91f});      // the ribbon
+  s.polygon(kYellow, {{0.5f, 0.28f}, {0.26f, 0.08f}, {0.22f, 0.26f}});
+  s.polygon(kYellow, {{0.5f, 0.28f}, {0.74f, 0.08f}, {0.78f, 0.26f}});
+  s.circle(kOrange, {0.5f, 0.27f}, 0.06f);
   return s.take();
 }
 
@@ -222,6 +246,7 @@ std::optional<Picture> drawPicture(std::string_view name) {
   if (name == "toggle_on" || name == "toggle_off") return toggle(name == "toggle_on");
   if (name == "button_on" || name == "button_off") return button(name == "button_on");
   if (name == "notebook") return notebook();
+  if (name == "gift") return gift();
   if (name == "news_ruler") return newsRuler();
   if (name == "news_notebooks") return newsNotebooks();
   if (name == "news_exits") return newsExits();
