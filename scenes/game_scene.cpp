@@ -26,6 +26,7 @@
 #include "game/gameplay/TeacherController.h"
 #include "game/gameplay/TouchPanel.h"
 #include "game/hud/Canvas_Game.h"
+#include "scenes/game_visuals.h"
 #include "scenes/level/level_builder.h"
 #include "scenes/toml_data.h"
 #include "scenes/ui_kit.h"
@@ -177,6 +178,7 @@ class GameSceneBuilder {
     levelObjects();
     director();
     buildNpcs(e_, lv_, d_.npc);
+    dressGameScene(e_, lv_, d_.level);
   }
 
  private:

@@ -1,0 +1,55 @@
+#include "game/input/key_controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+
+namespace hp::controls {
+namespace {
+
+bool held(const Input& in, Key a, Key b) { return in.getKey(a) || in.getKey(b); }
+
+}  // namespace
+
+bool KeyControls::MY_IsDrag() {
+  const Input& in = engine().input();
+  return held(in, Key::Left, Key::A) || held(in, Key::Right, Key::D);
+}
+
+float KeyControls::MY_GetDirection() {
+  const Input& in = engine().input();
+  return float(held(in, Key::Right, Key::D)) - float(held(in, Key::Left, Key::A));
+}
+
+void KeyControls::update() {
+  steer();
+  if (engine().input().getKeyDown(Key::Space)) step();
+  if (engine().input().getKeyDown(Key::Escape)) pause();
+}
+
+// The director's own steering step, for the keys.
+void KeyControls::steer() {
+  if (!teacher || !MY_IsDrag()) return;
+  for (const Ref<IGetInput>& control : pointerControls)
+    if (control && control->MY_IsDrag()) return;
+  teacher->MY_AddRotation(MY_GetDirection() * time().deltaTime);
+  if (cameraMove) cameraMove->MY_CheckDistance();
+}
+
+// What a tap does: nothing while the button is hidden or not interactable.
+void KeyControls::step() {
+  if (stepButton && stepButton->isActiveAndEnabled()) stepButton->onPointerClick();
+}
+
+void KeyControls::pause() {
+  if (!hud) return;
+  const char* op = pauseMenu && pauseMenu->activeInHierarchy() ? "UA_OpenPause(false)" : "UA_OpenPause(true)";
+  for (const auto& c : hud->components())
+    if (c->hasOperation(op)) {
+      c->call(op);
+      return;
+    }
+}
+
+}  // namespace hp::controls
