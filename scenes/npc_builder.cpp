@@ -37,6 +37,9 @@ T number(const toml::table& t, const std::filesystem::path& file, std::string_vi
 }
 
 constexpr float kSensorRadius = 0.3f;  // the marker sensor, at the height of the marker volumes
+// The jump-rope schoolmate's body: a ball at waist height, clear of the floor, that a student walking
+// into the schoolmate touches.
+constexpr float kBodyRadius = 0.5f;
 constexpr float kShotRadius = 0.15f;
 constexpr ui::Color kSprayColor{0.42f, 0.22f, 0.08f, 0.88f};
 
@@ -53,8 +56,21 @@ class NpcBuilder {
   }
 
  private:
-  // A character that walks the navigation mesh: agent, a kinematic body (so its sensors report), its
-  // figure and its marker sensor.
+  // A volume of the character's own that moves with a kinematic body: it hears the level's standing
+  // volumes (markers, doors) as well as the other characters.
+  template <class Volume>
+  Volume& movingVolume(GameObject& npc, const char* name) {
+    GameObject& g = e_.createObject(name, &npc);
+    g.transform().setLocalPosition({0, 0, 0});
+    g.addComponent<Rigidbody>().setKinematic(true);
+    auto& volume = g.addComponent<Volume>();
+    volume.setTrigger(true);
+    return volume;
+  }
+
+  // A character that walks the navigation mesh: agent, figure and marker sensor. Only its sensor and
+  // body volumes move with bodies; its zone has none, so the physics spares it every wall, floor and
+  // marker it spans, while every character it listens for moves with a body of its own.
   GameObject& walker(const char* name, Vec3 at, const char* figure, float speed) {
     GameObject& g = e_.createObject(name);
     g.transform().setPosition(at);
@@ -64,15 +80,11 @@ class NpcBuilder {
     agent.acceleration = t_.acceleration;
     agent.angularSpeed = t_.angularSpeed;
     agent.height = level::kTriggerHeight;
-    g.addComponent<Rigidbody>().setKinematic(true);
     g.addComponent<FigureRenderer>().kind = figure;
-    GameObject& sensor = e_.createObject("Npc_Callback", &g);
-    sensor.transform().setLocalPosition({0, 0, 0});
-    auto& volume = sensor.addComponent<SphereCollider>();
-    volume.setTrigger(true);
-    volume.setRadius(kSensorRadius);
-    volume.setCenter({0, level::kTriggerHeight / 2, 0});
-    sensor.addComponent<Npc_Callback>();
+    auto& sensor = movingVolume<SphereCollider>(g, "Npc_Callback");
+    sensor.setRadius(kSensorRadius);
+    sensor.setCenter({0, level::kTriggerHeight / 2, 0});
+    sensor.gameObject().addComponent<Npc_Callback>();
     return g;
   }
 
@@ -119,12 +131,10 @@ class NpcBuilder {
 
   Npc_DuruVoza& jumpRope() {
     GameObject& g = walker("Npc_DuruVoza", at(lv_.jumpRopeZone), "jump_rope", t_.jumpRopeSpeed);
-    g.setTag("DuruVoza");
-    auto& body = g.addComponent<CapsuleCollider>();
-    body.setTrigger(true);
-    body.setRadius(t_.radius);
-    body.setHeight(level::kTriggerHeight);
+    auto& body = movingVolume<SphereCollider>(g, "Body");
+    body.setRadius(kBodyRadius);
     body.setCenter({0, level::kTriggerHeight / 2, 0});
+    body.gameObject().setTag("DuruVoza");
     auto& npc = g.addComponent<Npc_DuruVoza>();
     npc.navMeshAgent = g.getComponent<NavMeshAgent>();
     npc.movingPointsParent = lv_.jumpRope.parent;
@@ -139,7 +149,6 @@ class NpcBuilder {
   // Off until a room entrance calls it in; its shot flies on its own, so it outlives its thrower.
   Npc_DOdivStudent& soda() {
     GameObject& g = e_.createObject("Npc_DOdivStudent");
-    g.addComponent<Rigidbody>().setKinematic(true);
     g.addComponent<FigureRenderer>().kind = "soda";
     GameObject& zone = e_.createObject("Npc_Zone", &g);
     zone.transform().setLocalPosition({0, 0, 0});

@@ -148,7 +148,7 @@ TEST(NpcSchool, EveryCharacterIsBuiltWiredAndDrawnAsItself) {
   EXPECT_EQ(wanderer(*e).route.movingPointsCount, 8);
   EXPECT_EQ(mop(*e).route.movingPointsCount, 5);
   EXPECT_EQ(jumpRope(*e).route.movingPointsCount, 5);
-  EXPECT_EQ(jumpRope(*e).gameObject().tag(), "DuruVoza");
+  EXPECT_EQ(jumpRope(*e).gameObject().find("Body")->tag(), "DuruVoza");
 }
 
 // A minute and a half of the whole school: every walking character keeps moving from aim to aim.
