@@ -34,9 +34,10 @@ Json errorAnswer(std::string message) {
 std::string toLine(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Channel::Channel(Engine& engine, float frameDelta, std::function<bool()> stop)
-    : ctx_{engine, frameDelta, std::move(stop), engine.time().frameCount} {  // the first scene has not started yet
+    : ctx_{engine, frameDelta, std::move(stop), engine.time().frameCount, {}} {  // the first scene has not started yet
   addInspectCommands(commands_);
   addDriveCommands(commands_);
+  addBotCommand(commands_);
   addExpectCommand(commands_);
   sceneLoaded_ = engine.scenes().sceneLoaded.subscribe(
       [this](const SceneInfo&) { ctx_.loadedAtFrame = ctx_.engine.time().frameCount; });

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the automation channel, grouped by file: reading the game (inspect_commands.cpp),
-// driving it (drive_commands.cpp) and checking it (expect_command.cpp). docs/automation.md lists them.
+// driving it (drive_commands.cpp), handing the teacher to the bot (bot_command.cpp) and checking it
+// (expect_command.cpp). docs/automation.md lists them.
 #include <functional>
 #include <map>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "engine/core/prefs.h"
 #include "engine/ui/ui_automation.h"
 
+namespace hp::bot {
+class TeacherBot;
+}
+
 namespace hp::app::control {
 
 // What every command works on. The game advances only through runFrames.
@@ -18,6 +23,7 @@ struct Context {
   float frameDelta;            // seconds of one frame, the headless loop's fixed delta
   std::function<bool()> stop;  // a signal asked the run to end
   std::int64_t loadedAtFrame;   // the frame at whose end the active scene was loaded
+  Ref<bot::TeacherBot> bot;     // playing the teacher since a "bot" command, until it or its scene goes
 
   // Runs up to `n` frames, fewer when the game quits or a stop is asked; returns how many ran.
   long runFrames(long n);
@@ -33,10 +39,12 @@ using CommandTable = std::map<std::string, Handler, std::less<>>;
 
 void addInspectCommands(CommandTable& table);
 void addDriveCommands(CommandTable& table);
+void addBotCommand(CommandTable& table);
 void addExpectCommand(CommandTable& table);
 
-// Shared by "get"/"prefs" and "expect": the same fields in both.
-Json widgetFields(const ui::WidgetState& state);
+// Shared by "get"/"prefs" and "expect": the same fields in both. A widget's "color" is that of the
+// text it reports, as "#rrggbbaa": the menu shows a chosen option by its caption's colour.
+Json widgetFields(Engine& engine, const ui::WidgetState& state);
 Json prefEntry(const Prefs::Value& value);  // {"type": "int"|"float"|"string", "value": ...}
 
 }  // namespace hp::app::control

@@ -11,7 +11,7 @@ namespace hp::app::control {
 
 namespace {
 
-constexpr const char* kWidgetFields[] = {"text", "active", "interactable", "isOn", "value", "fill"};
+constexpr const char* kWidgetFields[] = {"text", "color", "active", "interactable", "isOn", "value", "fill"};
 constexpr const char* kPrefTypes[] = {"int", "float", "string"};
 
 // Numbers come from floats on one side and decimal text on the other: equal within a hair.
@@ -35,7 +35,7 @@ void expectWidget(Context& ctx, const Request& r) {
   bool wantFound = r.has("exists") ? r.boolean("exists") : true;
   if (wantFound != state.found)
     throw CommandError(state.found ? "expected no object at '" + path + "', found one" : "no object at '" + path + "'");
-  Json fields = widgetFields(state);
+  Json fields = widgetFields(ctx.engine, state);
   bool compared = r.has("exists");
   for (const char* name : kWidgetFields) {
     if (!r.has(name)) continue;
@@ -46,7 +46,7 @@ void expectWidget(Context& ctx, const Request& r) {
                          shown(got));
   }
   if (!compared)
-    throw CommandError("expect on a path needs a field to compare: exists, text, active, interactable, isOn, value or fill");
+    throw CommandError("expect on a path needs a field to compare: exists, text, color, active, interactable, isOn, value or fill");
 }
 
 void expectPref(Context& ctx, const Request& r) {

@@ -1,9 +1,13 @@
 // Commands that read the game and change nothing: scene, tree, get, prefs, log, mark.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "app/control/commands.h"
 #include "engine/core/log.h"
+#include "engine/ui/text.h"
 
 namespace hp::app::control {
 
@@ -13,6 +17,21 @@ GameObject& objectAt(Engine& engine, const std::string& path) {
   GameObject* g = engine.find(path);
   if (!g || g->destroyed()) throw CommandError("no object at '" + path + "'");
   return *g;
+}
+
+// The text that inspect reports: the object's own, else the first one below it.
+const ui::Text* shownText(Engine& engine, const std::string& path) {
+  GameObject* g = engine.find(path);
+  if (!g) return nullptr;
+  const ui::Text* text = g->getComponent<ui::Text>();
+  return text ? text : g->getComponentInChildren<ui::Text>(true);
+}
+
+std::string hexColor(const ui::Color& c) {
+  auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char out[10];
+  std::snprintf(out, sizeof out, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  return out;
 }
 
 Json describe(const GameObject& g) {
@@ -51,7 +70,7 @@ Json get(Context& ctx, const Request& r) {
   std::string path = r.string("path");
   ui::WidgetState s = ui::inspect(ctx.engine, path);
   if (!s.found) throw CommandError("no object at '" + path + "'");
-  return widgetFields(s);
+  return widgetFields(ctx.engine, s);
 }
 
 Json prefs(Context& ctx, const Request&) {
@@ -73,9 +92,10 @@ Json mark(Context&, const Request&) { return {{"mark", Log::get().mark()}}; }
 
 }  // namespace
 
-Json widgetFields(const ui::WidgetState& s) {
+Json widgetFields(Engine& engine, const ui::WidgetState& s) {
   Json out{{"path", s.path}, {"active", s.active}};
   if (s.text) out["text"] = *s.text;
+  if (const ui::Text* text = shownText(engine, s.path)) out["color"] = hexColor(text->color);
   if (s.interactable) out["interactable"] = *s.interactable;
   if (s.isOn) out["isOn"] = *s.isOn;
   if (s.value) out["value"] = *s.value;

@@ -144,7 +144,7 @@ TEST(ControlChannel, RefusesBadInputLineByLineAndCarriesOn) {
       {"42", "a command is a JSON object"},
       {"{}", "'cmd' is missing"},
       {R"({"cmd":5})", "'cmd' must be a string"},
-      {R"({"cmd":"fly"})", "unknown command 'fly' (commands: advance, call,"},
+      {R"({"cmd":"fly"})", "unknown command 'fly' (commands: advance, bot, call,"},
       {R"({"cmd":"get"})", "'path' is missing"},
       {R"({"cmd":"get","path":"Nope/Nothing"})", "no object at 'Nope/Nothing'"},
       {R"({"cmd":"tree","path":"Nope"})", "no object at 'Nope'"},
