@@ -68,7 +68,12 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");
   // The automation channel steps the frames itself; the window shows each one and takes its screenshots.
-  if (opt.commandDriven()) return runCommandLoop(engine, opt, stop);
+  // With --bench-render the report covers the frames it ran, so a script can time any scene.
+  if (opt.commandDriven()) {
+    int code = runCommandLoop(engine, opt, stop);
+    if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
+    return code;
+  }
   runFrames(engine, opt, stop, front);
   if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
   if (front.captureFailed() && !opt.screenshot.empty()) {
