@@ -150,6 +150,21 @@ TEST(DeskLook, ADoorsPictureFillsItsDoorway) {
   EXPECT_FLOAT_EQ(sprite.yaw, 0);
 }
 
+// The arrow's picture points up its quad; laid flat over the teacher's head, that is at the student.
+TEST(DeskLook, TheArrowLiesOverTheTeachersHeadPointingAtTheStudent) {
+  Desk d;
+  hp::GameObject& arrow = *director().directionArrow;
+  hp::Transform& t = teacher().transform();
+  for (hp::Vec3 side : {t.right(), -t.right(), t.forward(), -t.forward()}) {
+    holdStudentAt(t.position() + side * 4.0f);
+    d.e->frame(1.0f / 60);
+    hp::Vec3 tip = arrow.transform().up();
+    EXPECT_GT(glm::dot(tip, side), 0.99f) << side.x << "," << side.z;
+    EXPECT_NEAR(arrow.transform().position().y - t.position().y, 2.05f, 1e-3f);
+  }
+  EXPECT_EQ(arrow.getComponent<hp::SpriteRenderer>()->sprite, "arrow");
+}
+
 hp::SpriteRenderer* pictureOf(hp::Engine& e, const std::string& name) {
   hp::GameObject* g = e.find(name);
   hp::GameObject* p = g ? g->find("Picture") : nullptr;
