@@ -273,6 +273,7 @@ void StudentAI::SetFreeze() {
 
 void StudentAI::SetSlow(bool isAllGame) {
   isSlow = true;
+  if (isAllGame) isSlowAllGame = true;
   UpdateSpeed();
   if (!isAllGame) invoke("UnSlow", GameplayManager::This()->boostSlowTime);
 }
@@ -282,7 +283,8 @@ void StudentAI::UnFreeze() {
   UpdateSpeed();
 }
 
+// A pick-up's slow-down running out leaves the paid one, which lasts for the rest of the game.
 void StudentAI::UnSlow() {
-  isSlow = false;
+  isSlow = isSlowAllGame;
   UpdateSpeed();
 }

@@ -80,5 +80,6 @@ class StudentAI : public hp::Component {
   bool isDuruVoza = false;
   bool isFreeze = false;
   bool isSlow = false;
+  bool isSlowAllGame = false;  // the paid slow-down: no pick-up's timer ends it
   std::int32_t _defCountNote = 0;
 };

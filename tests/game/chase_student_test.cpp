@@ -320,9 +320,9 @@ TEST(ChaseStudentBoosts, FreezeAndSlowEndWithTheFirstTimerAndSpeedsStopAtZero) {
   EXPECT_FALSE(student().IsFreeze());
   student().SetSlow(true);  // the item: for the rest of the game
   l.run(1);
-  student().SetSlow(false);  // a pick-up's timed slow ends the item's too: one flag
+  student().SetSlow(false);  // a pick-up's timed slow on top ends; the item's stays
   l.run(5.05);
-  EXPECT_FALSE(student().IsSlow());
+  EXPECT_TRUE(student().IsSlow());
   GameplayManager::This()->boostSlowSpeedStudent = 50;
   student().SetSlow(true);
   EXPECT_EQ(agentSpeed(), 0);
