@@ -27,6 +27,7 @@
 #include "game/gameplay/TouchPanel.h"
 #include "game/hud/Canvas_Game.h"
 #include "scenes/game_visuals.h"
+#include "scenes/hud_screen.h"
 #include "scenes/level/level_builder.h"
 #include "scenes/toml_data.h"
 #include "scenes/ui_kit.h"
@@ -202,64 +203,13 @@ class GameSceneBuilder {
   }
 
   void hud() {
-    GameObject& root = canvas(e_, "Canvas_Game");
-    // The drag panel lies under everything else, so the buttons on top keep their presses.
-    auto& touch = panel(root, "ControllTouch", Box::fill(), ui::colors::clear);
-    touchPanel_ = &touch.gameObject().addComponent<TouchPanel>();
-    touch.gameObject().setActive(false);
-    GameObject& sliderPanel = box(root, "ControllSlider", Box::at({0.5f, 1}, {760, 110}, {0, -50}));
-    auto& steer = slider(sliderPanel, "Slider", Box::fill(), -1, 1);
-    auto& stick = steer.gameObject().addComponent<JoystickX>();
-    stick.touchSlider = &steer;
-    steer.onValueChanged.subscribe([s = Ref<JoystickX>(&stick)](float) {
-      if (s) s->SliderChangeValue();
-    });
-    joystick_ = &stick;
-    sliderPanel.setActive(false);
-
-    auto& hud = root.addComponent<Canvas_Game>();
-    hud.controllTouch = &touch.gameObject();
-    hud.controllSlider = &sliderPanel;
-    hud.timerMinute = &label(root, "TimerMinute", Box::at({0.5f, 0}, {120, 80}, {-70, 20}), "0", 56, palette::chalk);
-    label(root, "TimerColon", Box::at({0.5f, 0}, {40, 80}, {0, 20}), ":", 56, palette::chalk);
-    hud.timerSecond = &label(root, "TimerSecond", Box::at({0.5f, 0}, {120, 80}, {70, 20}), "0", 56, palette::chalk);
-    hud.currentBookCount = &label(root, "CurrentBookCount", Box::at({0, 0}, {120, 80}, {40, 20}), "0", 56, palette::chalk);
-    label(root, "BookSlash", Box::at({0, 0}, {40, 80}, {150, 20}), "/", 56, palette::chalk);
-    notebookTotal_ = &label(root, "TextCountNotebooks", Box::at({0, 0}, {120, 80}, {200, 20}),
-                            std::to_string(lv_.notebooks.size()), 56, palette::chalk);
-    auto& distance = slider(root, "SliderDistance", Box::at({1, 0}, {500, 50}, {-40, 40}), 0, t_.distanceMax);
-    distance.setInteractable(false);
-    hud.sliderDistance = &distance;
-    auto& boost = panel(root, "BoostScreen", Box::at({0.5f, 0.3f}, {900, 140}), palette::paper);
-    hud.boostText = &label(boost.gameObject(), "BoostText", Box::fill(10), "", 52);
-    hud.boostScreen = &boost.gameObject();
-    boost.gameObject().setActive(false);
-    hud_ = &hud;
-    ruler(root);
-  }
-
-  void ruler(GameObject& root) {
-    GameObject& holder = box(root, "Rule", Box::at({1, 1}, {520, 300}, {-40, -40}));
-    auto& rule = holder.addComponent<Rule>();
-    auto& gauge = panel(holder, "RuleFill", Box::at({0.5f, 0}, {500, 60}), palette::accent);
-    gauge.fillMethod = ui::FillMethod::Horizontal;
-    gauge.raycastTarget = false;
-    gauge.setFillAmount(0);
-    rule.ruleFillImage = &gauge;
-    auto& step = button(holder, "StepButton", Box::at({0.5f, 0.5f}, {360, 120}, {0, 10}), "STEP");
-    onClick(step, rule, "UA_StepClick");
-    step.setInteractable(false);
-    rule.stepButton = &step;
-    auto& toggleAuto = toggle(holder, "AutoStep", Box::at({0.5f, 1}, {360, 70}), "Auto step");
-    toggleAuto.setIsOnWithoutNotify(true);
-    toggleAuto.onValueChanged.subscribe([r = Ref<Rule>(&rule)](bool on) {
-      if (r) r->UA_AutoToggleSwitch(on);
-    });
-    rule.toggleAutoImage = toggleAuto.gameObject().find("Background")->getComponent<ui::Image>();
-    rule.toggleOnSprite = "toggle_on";
-    rule.toggleOffSprite = "toggle_off";
-    rule_ = &rule;
-    returnButton_ = &button(root, "ReturnButton", Box::at({0, 1}, {200, 120}, {40, -40}), "U-TURN");
+    HudScreen s = buildHudScreen(e_, lv_, t_.distanceMax);
+    hud_ = s.hud;
+    touchPanel_ = s.touchPanel;
+    joystick_ = s.joystick;
+    rule_ = s.rule;
+    returnButton_ = s.returnButton;
+    notebookTotal_ = s.notebookTotal;
   }
 
   static void addBody(GameObject& g, Color color, float radius) {
