@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
+#include "engine/ui/ui_system.h"
 
 namespace hp::controls {
 namespace {
@@ -37,9 +38,14 @@ void KeyControls::steer() {
   if (cameraMove) cameraMove->MY_CheckDistance();
 }
 
-// What a tap does: nothing while the button is hidden or not interactable.
+// What a tap in the middle of the button does: nothing while it is hidden, covered (the pause
+// window is over it) or not interactable.
 void KeyControls::step() {
-  if (stepButton && stepButton->isActiveAndEnabled()) stepButton->onPointerClick();
+  if (!stepButton || !stepButton->isActiveAndEnabled()) return;
+  auto& ui = engine().system<ui::UiSystem>();
+  GameObject& button = stepButton->gameObject();
+  auto rect = ui.rectOf(button);
+  if (rect && ui.hitTest(rect->min + rect->size * 0.5f).receiver == &button) stepButton->onPointerClick();
 }
 
 void KeyControls::pause() {

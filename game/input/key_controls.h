@@ -1,8 +1,9 @@
 #pragma once
 // Playing with the keyboard (a gamepad arrives as the same keys): Left/Right or A/D turn the teacher
-// as the steering slider does, at the full turn rate while held; Space is a tap on the step button;
-// Escape opens the pause and closes it again. The keys work beside whichever on-screen control the
-// settings chose, and a finger on that control wins, so the teacher never turns twice in a frame.
+// as the steering slider does, at the full turn rate while held; Space is a tap on the step button,
+// so it does nothing while a window covers the button; Escape opens the pause and closes it again.
+// The keys work beside whichever on-screen control the settings chose, and a finger on that control
+// wins, so the teacher never turns twice in a frame.
 #include <vector>
 
 #include "engine/core/object.h"

@@ -105,8 +105,9 @@ TEST(DeskKeys, SpaceStepsOnlyWhenTheStepButtonIsUsable) {
   EXPECT_GT(hp::distance(teacher().transform().position(), start), 0.3f);
 }
 
-// Escape opens the HUD's pause and closes it again; without the HUD's pause it does nothing.
-TEST(DeskKeys, EscapeOpensAndClosesThePause) {
+// Escape opens the HUD's pause and closes it again; without the HUD's pause it does nothing. The
+// pause window covers the step button, so Space behind it takes no step.
+TEST(DeskKeys, EscapeOpensAndClosesThePauseAndSpaceWaitsBehindIt) {
   Desk d;
   hp::GameObject& canvas = hud().gameObject();
   if (!hud().hasOperation("UA_OpenPause(true)")) {
@@ -114,11 +115,20 @@ TEST(DeskKeys, EscapeOpensAndClosesThePause) {
     EXPECT_EQ(d.e->time().timeScale, 1);
     GTEST_SKIP() << "the HUD has no pause yet: Escape does nothing";
   }
+  rule().UA_AutoToggleSwitch(false);
+  ASSERT_TRUE(runUntil(*d.e, [] { return rule().stepButton->interactable(); }, 5));  // full, waiting for a tap
+  hp::Vec3 start = teacher().transform().position();
   d.tap(Key::Escape);
   EXPECT_EQ(d.e->time().timeScale, 0);
-  EXPECT_TRUE(canvas.find("PauseMenu") && canvas.find("PauseMenu")->activeInHierarchy());
+  hp::GameObject* menu = canvas.find("PauseMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->activeInHierarchy());
+  d.tap(Key::Space);
   d.tap(Key::Escape);
   EXPECT_EQ(d.e->time().timeScale, 1);
+  EXPECT_FALSE(menu->activeInHierarchy());
+  d.seconds(0.3);
+  EXPECT_LT(hp::distance(teacher().transform().position(), start), 1e-3f) << "a step was taken behind the pause";
 }
 
 TEST(DeskLook, TheCharactersAreFiguresTheStudentsWithTheDirectorsMaterial) {
