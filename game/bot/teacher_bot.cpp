@@ -102,13 +102,19 @@ void TeacherBot::steer(Sing_Game& d, float error) {
   steering_ = true;
 }
 
+void TeacherBot::onDisable() {
+  if (Sing_Game* d = Sing_Game::This()) release(*d);
+}
+
 void TeacherBot::release(Sing_Game& d) {
   if (!steering_) return;
   steering_ = false;
-  if (engine().prefs().getInt("Control - Touch", 1) == 1)
-    d.touchPanel->onPointerUp({0, 0}, {0, 0});
-  else
-    d.joystickX->onPointerUp({0, 0}, {0, 0});
+  // Either control may already be gone when the bot is taken off with its scene.
+  if (engine().prefs().getInt("Control - Touch", 1) == 1) {
+    if (auto* panel = d.touchPanel.get()) panel->onPointerUp({0, 0}, {0, 0});
+  } else if (auto* stick = d.joystickX.get()) {
+    stick->onPointerUp({0, 0}, {0, 0});
+  }
 }
 
 void TeacherBot::tapWhenReady(Sing_Game& d, float error) {

@@ -34,6 +34,8 @@ class TeacherBot : public Component {
 
   void start() override;
   void update() override;
+  // Lets go of the steering, so a bot taken off mid-turn leaves no control held.
+  void onDisable() override;
 
   // Taps of the step button so far.
   int steps() const { return steps_; }
