@@ -105,16 +105,11 @@ TEST(DeskKeys, SpaceStepsOnlyWhenTheStepButtonIsUsable) {
   EXPECT_GT(hp::distance(teacher().transform().position(), start), 0.3f);
 }
 
-// Escape opens the HUD's pause and closes it again; without the HUD's pause it does nothing. The
-// pause window covers the step button, so Space behind it takes no step.
+// Escape opens the HUD's pause and closes it again. The pause window covers the step button, so
+// Space behind it takes no step.
 TEST(DeskKeys, EscapeOpensAndClosesThePauseAndSpaceWaitsBehindIt) {
   Desk d;
   hp::GameObject& canvas = hud().gameObject();
-  if (!hud().hasOperation("UA_OpenPause(true)")) {
-    d.tap(Key::Escape);
-    EXPECT_EQ(d.e->time().timeScale, 1);
-    GTEST_SKIP() << "the HUD has no pause yet: Escape does nothing";
-  }
   rule().UA_AutoToggleSwitch(false);
   ASSERT_TRUE(runUntil(*d.e, [] { return rule().stepButton->interactable(); }, 5));  // full, waiting for a tap
   hp::Vec3 start = teacher().transform().position();

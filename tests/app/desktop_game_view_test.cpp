@@ -120,8 +120,6 @@ TEST(GameWindow, NightDarkensTheCornersNotTheCentre) {
   hp::test::TempDir dir;
   Played night = play(dir, {true});
   HP_ASSERT_WINDOWED(night.run);
-  if (night.run.result.out.find("\"Vignette\"") == std::string::npos)
-    GTEST_SKIP() << "the Game scene has no night vignette yet";
   Played day = play(dir, {false});
   HP_ASSERT_WINDOWED(day.run);
   auto corners = [](const Picture& p) {
