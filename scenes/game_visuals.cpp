@@ -106,14 +106,14 @@ void characters(Sing_Game& director) {
   student.material = director.studentMat;
 }
 
-// Flat on the doorway, the whole gap of the wall: along the grid's columns when a wall stands to the
-// left of the doorway's first cell, else along its rows.
+// Flat on the doorway, the whole gap of the wall: along the grid's columns when the cell left of the
+// doorway's first one is solid (the wall it is in), else along its rows.
 void doors(const level::LevelObjects& objects, const level::LevelData& level) {
   for (std::size_t i = 0; i < objects.doors.size(); ++i) {
     const level::CellRect& cells = level.doors[i];
     auto* sprite = objects.doors[i]->getComponent<SpriteRenderer>();
     if (!sprite) continue;
-    bool alongColumns = level.tile({cells.min.col - 1, cells.min.row}) == level::Tile::Wall;
+    bool alongColumns = !level::walkable(level.tile({cells.min.col - 1, cells.min.row}));
     sprite->size = {float(alongColumns ? cells.cols : cells.rows) * level.cellSize, level.wallHeight};
     sprite->offset = {0, level.wallHeight / 2, 0};
     sprite->yaw = alongColumns ? 0 : 90;
