@@ -132,7 +132,9 @@ TEST(ChaseTeacherObstacles, StopsMoveTheTwoObstaclesInTurn) {
     teacher().transform().setPosition(spots[i]);
     teacher().MY_SetStop();
     EXPECT_EQ(teacher().obstacleTFrom[std::size_t(expected[i])]->transform().position(), spots[i]) << i;
-    if (i > 0) EXPECT_EQ(teacher().obstacleTFrom[std::size_t(1 - expected[i])]->transform().position(), spots[i - 1]);
+    if (i > 0) {
+      EXPECT_EQ(teacher().obstacleTFrom[std::size_t(1 - expected[i])]->transform().position(), spots[i - 1]);
+    }
   }
 }
 
