@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "game/gameplay/GameplayManager.h"
 #include "game/hud/Canvas_Game.h"
+#include "game/shell/GamePause.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -28,10 +29,11 @@ void Sing_Game::awake() {
 }
 
 // The speed mode becomes the time scale. An edited store could hold 0 (a game that never moves) or
-// a huge number: anything but 2 plays at normal speed.
+// a huge number: anything but 2 plays at normal speed. A pause already held (an ad at the scene
+// load) stays, and gives this speed back when it ends.
 void Sing_Game::start() {
   MultiSceneManager& settings = *MultiSceneManager::This();
-  time().timeScale = settings.GetSpeedMode() == 2 ? 2.0f : 1.0f;
+  engine().system<GamePause>().setTimeScale(settings.GetSpeedMode() == 2 ? 2.0f : 1.0f);
   if (giftsContainer) giftsContainer->setActive(settings.GetIsGifts());
   int d = settings.GetDifficulty();
   GameplayManager& tuning = *GameplayManager::This();

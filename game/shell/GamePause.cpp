@@ -16,6 +16,13 @@ void GamePause::release(std::string_view owner) {
   if (owners_.empty()) engine_.time().timeScale = resumeScale_;
 }
 
+void GamePause::setTimeScale(float scale) {
+  if (paused())
+    resumeScale_ = scale;
+  else
+    engine_.time().timeScale = scale;
+}
+
 bool GamePause::held(std::string_view owner) const {
   return std::find(owners_.begin(), owners_.end(), owner) != owners_.end();
 }

@@ -22,6 +22,9 @@ class GamePause : public hp::System {
   void release(std::string_view owner);
   bool held(std::string_view owner) const;
   bool paused() const { return !owners_.empty(); }
+  // Sets the game's own speed: at once when nothing holds a pause, else as the scale the last
+  // release gives back, so a game that starts under a pause (an ad at its scene load) stays frozen.
+  void setTimeScale(float scale);
 
  private:
   hp::Engine& engine_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "game/gameplay/Rule.h"
+#include "game/shell/GamePause.h"
 #include "tests/game/chase_fixture.h"
 
 namespace {
@@ -58,6 +59,20 @@ TEST(ChaseStart, SpeedModeOtherThanTwoPlaysAtNormalSpeed) {
     auto e = startSchool({.speedMode = stored});
     EXPECT_EQ(e->time().timeScale, 1.0f) << stored;
   }
+}
+
+// A pause held as "Game" loads (an ad shown at the scene load) outlasts the director's start, and its
+// release gives the speed mode back.
+TEST(ChaseStart, SpeedModeWaitsForAPauseHeldAtTheStart) {
+  auto e = makeEngine(chasePrefs({.speedMode = 2}));
+  hp::scenes::registerGame(*e, {});
+  auto& pause = e->system<GamePause>();
+  pause.hold("AdsController");
+  e->loadFirstScene("Game");
+  e->frame(1.0f / 60);
+  EXPECT_EQ(e->time().timeScale, 0.0f);
+  pause.release("AdsController");
+  EXPECT_EQ(e->time().timeScale, 2.0f);
 }
 
 TEST(ChaseDelays, EachNotebookPicksTheNextDelayAndTheEighthKeepsTheLast) {
