@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/shell/GamePause.h"
 
 float RetryDelay::next() {
   float wait = kFirstSeconds;
@@ -34,18 +35,17 @@ void retryLater(hp::Component& owner, const std::string& name, const std::string
 void PauseHold::hold(hp::Engine& engine) {
   auto& audio = engine.system<hp::AudioSystem>();
   if (!held_) {
-    timeScale_ = engine.time().timeScale;
     listenerWasPaused_ = audio.listenerPaused();
     held_ = true;
   }
-  engine.time().timeScale = 0;
+  engine.system<GamePause>().hold(owner_);
   audio.setListenerPaused(true);
 }
 
 void PauseHold::release(hp::Engine& engine) {
   if (!held_) return;
   held_ = false;
-  engine.time().timeScale = timeScale_;
+  engine.system<GamePause>().release(owner_);
   engine.system<hp::AudioSystem>().setListenerPaused(listenerWasPaused_);
 }
 

@@ -3,6 +3,7 @@
 // failed network is tried again, and the pause that freezes the game under an ad.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/component.h"
 
@@ -29,18 +30,18 @@ class RetryDelay {
 void retryLater(hp::Component& owner, const std::string& name, const std::string& what, RetryDelay& delay,
                 std::function<void()> attempt);
 
-// Freezes the game (time scale 0, sound held) and gives back what it found when released. Held under
-// another pause it gives back the frozen scale, so it never ends that pause; a game in speed mode 2
-// goes on at 2.
+// An ad's pause: it freezes the game under its owner's name in the shared pause (GamePause) and
+// holds the sound, giving the sound back as it found it when released.
 class PauseHold {
  public:
+  explicit PauseHold(std::string owner) : owner_(std::move(owner)) {}
   void hold(hp::Engine& engine);  // holding twice keeps what the first hold found
   void release(hp::Engine& engine);
   bool held() const { return held_; }
 
  private:
+  std::string owner_;
   bool held_ = false;
-  float timeScale_ = 1;
   bool listenerWasPaused_ = false;
 };
 

@@ -117,7 +117,7 @@ class AdsController : public hp::Component {
   int _lastInterstitialAds = -1;
   bool _interstitialDue = false;  // a scene loaded: its interstitial comes once the scene has started
   std::optional<Request> _request;
-  PauseHold _pause;
+  PauseHold _pause{"AdsController"};
   hp::Event<const hp::SceneInfo&>::Id _sceneLoadedId = 0;
 
   static inline hp::Ref<AdsController> this_;

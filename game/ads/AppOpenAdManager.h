@@ -31,6 +31,6 @@ class AppOpenAdManager : public hp::Component {
   void HandlePaidEvent(const hp::ads::mobile::AdValue& value);
   void OnAppStateChanged(hp::ads::mobile::AppState state);
 
-  PauseHold _pause;
+  PauseHold _pause{"AppOpenAdManager"};
   hp::Event<hp::ads::mobile::AppState>::Id _appStateId = 0;
 };

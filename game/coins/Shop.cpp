@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/prefs.h"
 #include "game/ads/AdsController.h"
+#include "game/shell/GamePause.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -90,22 +91,19 @@ void Shop::MY_ShowError(const std::string& message) {
   go_PanelError->setActive(true);
 }
 
+// The time scale follows the shared pause rule: a resume never wakes a game still under another
+// pause, and one without a pause of the wallet's own changes nothing.
 void Shop::MY_GamePause(bool isPause) {
   auto& audio = engine().system<hp::AudioSystem>();
+  auto& pause = engine().system<GamePause>();
   if (isPause) {
-    // A second pause must not save the frozen scale, or the resume would stay frozen.
-    if (!_isPausedHere) {
-      _gameTimeScale = time().timeScale;
-      _listenerWasPaused = audio.listenerPaused();
-    }
-    _isPausedHere = true;
-    time().timeScale = 0;
+    if (!pause.held(kPauseOwner)) _listenerWasPaused = audio.listenerPaused();
+    pause.hold(kPauseOwner);
     audio.setListenerPaused(true);
   } else {
-    time().timeScale = _gameTimeScale;
     // Resuming gives back the sound as it was: a player who had turned it off stays muted.
-    if (_isPausedHere) audio.setListenerPaused(_listenerWasPaused);
-    _isPausedHere = false;
+    if (pause.held(kPauseOwner)) audio.setListenerPaused(_listenerWasPaused);
+    pause.release(kPauseOwner);
   }
   go_PanelPause->setActive(isPause);
 }

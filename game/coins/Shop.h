@@ -54,7 +54,8 @@ class Shop : public Singleton<Shop> {
   bool IsNewDay();
 
   void MY_ShowError(const std::string& message);
-  // Freezes the game under the pause panel, and gives back the time scale and the sound as they were.
+  // Freezes the game under the pause panel through the shared pause, and gives back the sound as it
+  // was.
   void MY_GamePause(bool isPause);
   void UA_Open();
   void UA_Close();
@@ -65,8 +66,7 @@ class Shop : public Singleton<Shop> {
  private:
   void _ShowWatchAds();
 
-  float _gameTimeScale = 1;
-  bool _isPausedHere = false;
+  static constexpr const char* kPauseOwner = "Shop";  // the wallet's name in the shared pause
   bool _listenerWasPaused = false;
   int _goods = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/ui/text.h"
 #include "game/ads/PanelLoadingApp.h"
+#include "game/shell/GamePause.h"
 #include "tests/game/ads_world.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,6 +142,38 @@ TEST(AdsPause, SceneLoadAdPausesAfterTheSceneStartedAndGivesItsSpeedBack) {
   EXPECT_EQ(w.timeScale(), 0);
   w.click(kContinue);
   EXPECT_EQ(w.timeScale(), 2) << "the speed mode comes back";
+}
+
+// A video watched from a window that holds its own pause (the HUD's shop window): whichever of the
+// two is closed first, the game stays frozen until the other one is closed too, then runs at its
+// speed mode.
+TEST(AdsPause, AnAdInsideAnotherPauseWakesTheGameOnlyWhenBothAreClosed) {
+  const char* kWindow = "ShopWindow";
+  for (bool windowFirst : {true, false}) {
+    SCOPED_TRACE(windowFirst ? "the window closed first" : "the ad's pause closed first");
+    AdsWorld w;
+    w.start().pastStartUp();
+    w.waitAllReady();
+    w.e->time().timeScale = 2;
+    auto& pause = w.e->system<GamePause>();
+    pause.hold(kWindow);
+    w.c().MY_ShowRewardedVideo([] {});
+    ASSERT_TRUE(w.waitFor([&] { return w.showing() >= 0; }, 2));
+    w.click(kAdClose);
+    ASSERT_TRUE(w.waitFor([&] { return !w.c().MY_IsShowingAd(); }, 2));
+    EXPECT_EQ(w.timeScale(), 0);
+    if (windowFirst)
+      pause.release(kWindow);
+    else
+      w.click(kContinue);
+    w.step();
+    EXPECT_EQ(w.timeScale(), 0) << "the other pause is still open";
+    if (windowFirst)
+      w.click(kContinue);
+    else
+      pause.release(kWindow);
+    EXPECT_EQ(w.timeScale(), 2);
+  }
 }
 
 // Every scene load asks for an interstitial; with none ready nothing shows and nothing pauses.

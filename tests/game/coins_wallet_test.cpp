@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_automation.h"
 #include "game/coins/Shop.h"
+#include "game/shell/GamePause.h"
 #include "game/shell/MultiSceneManager.h"
 #include "scenes/shop_screens.h"
 #include "tests/support/engine_fixture.h"
@@ -289,16 +290,28 @@ INSTANTIATE_TEST_SUITE_P(Pauses, WalletPause,
                                            PauseCase{"SoundOffStaysOff", 1, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Wallet, ResumeWithoutAPauseSetsScaleOneAndLeavesTheSound) {
-  DateServer date(nullptr);
-  WalletWorld w;
-  Shop& shop = w.start();
-  auto& audio = w.e->system<hp::AudioSystem>();
-  audio.setListenerPaused(true);
-  w.e->time().timeScale = 0.5f;
-  shop.MY_GamePause(false);
-  EXPECT_EQ(w.e->time().timeScale, 1);
-  EXPECT_TRUE(audio.listenerPaused());
+// Under the shared pause rule a resume gives back only a pause of the wallet's own: without one, a
+// game at its speed mode keeps it and a game frozen by somebody else stays frozen.
+TEST(Wallet, ResumeWithoutAPauseOfItsOwnChangesNothing) {
+  struct Case {
+    const char* name;
+    bool otherPause;
+    float scale;
+  };
+  for (Case c : {Case{"running at speed 2", false, 2}, Case{"under another pause", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    DateServer date(nullptr);
+    WalletWorld w;
+    Shop& shop = w.start();
+    auto& audio = w.e->system<hp::AudioSystem>();
+    audio.setListenerPaused(true);
+    w.e->time().timeScale = 2;
+    if (c.otherPause) w.e->system<GamePause>().hold("ShopWindow");
+    shop.MY_GamePause(false);
+    EXPECT_EQ(w.e->time().timeScale, c.scale);
+    EXPECT_TRUE(audio.listenerPaused());
+    EXPECT_FALSE(w.at("Shop/PanelPause").active);
+  }
 }
 
 TEST(Wallet, PanelsLiveAsLongAsTheWalletAndDrawOverEveryScene) {

@@ -114,6 +114,10 @@ TEST(HudPauseMenu, TheGameRunsAgainAtItsSpeedOnlyOnceEveryPauseIsClosed) {
       {"a close of a window that is not open", {{OpenPause, 0}, {CloseShop, 0}, {ClosePause, 2}}},
       {"the wallet's pause inside the shop window", {{OpenShop, 0}, {WalletPause, 0}, {WalletResume, 0}, {CloseShop, 2}}},
       {"the shop window inside the wallet's pause", {{WalletPause, 0}, {OpenShop, 0}, {CloseShop, 0}, {WalletResume, 2}}},
+      {"the wallet's pause inside the shop window, the window closed first",
+       {{OpenShop, 0}, {WalletPause, 0}, {CloseShop, 0}, {WalletResume, 2}}},
+      {"the shop window inside the wallet's pause, the wallet resumed first",
+       {{WalletPause, 0}, {OpenShop, 0}, {WalletResume, 0}, {CloseShop, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
