@@ -231,7 +231,7 @@ ads::NetworkSettings adsSettings(const AdsData& data, const std::string& profile
   std::string name = profile.empty() ? data.profile : profile;
   auto it = data.profiles.find(name);
   if (it == data.profiles.end()) throw DataError("ads.toml: there is no ad profile '" + name + "'");
-  return {it->second, data.lengths, seed};
+  return {.profile = it->second, .lengths = data.lengths, .seed = seed};
 }
 
 AdsController& buildAds(Engine& e, const AdsData& data) {

@@ -99,9 +99,10 @@ TEST(NavMeshBuild, RoomsStayWholeWhereverTheirWallsMeetTheTiles) {
       const Vec3 tiny{0.01f, 1, 0.01f};
       for (float x = 2; x < w; x += 0.25f)
         for (float z = 2; z < 12; z += 1)
-          if (mesh->nearestPoint({x, 0, z}, tiny))
+          if (mesh->nearestPoint({x, 0, z}, tiny)) {
             EXPECT_TRUE(mesh->reachable({6, 0, 7}, {x, 0, z}, tiny))
                 << cellSize << " wall " << w << " at " << x << "," << z;
+          }
     }
 }
 
