@@ -43,7 +43,9 @@ GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& spec,
   r.difficulty = spec.difficulty;
   r.speedMode = spec.speedMode;
   Engine engine(EnginePaths{dataRoot, {}}, settingsFor(spec), spec.seed);
-  scenes::registerGame(engine, {.dev = spec.dev});
+  scenes::GameSetup setup;
+  setup.dev = spec.dev;
+  scenes::registerGame(engine, setup);
   Ref<bot::TeacherBot> bot;
   engine.scenes().sceneLoaded.subscribe([&](const SceneInfo& s) {
     if (s.name == "Game") bot = &engine.createObject("TeacherBot").addComponent<bot::TeacherBot>(spec.seed);

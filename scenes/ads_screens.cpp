@@ -231,7 +231,11 @@ ads::NetworkSettings adsSettings(const AdsData& data, const std::string& profile
   std::string name = profile.empty() ? data.profile : profile;
   auto it = data.profiles.find(name);
   if (it == data.profiles.end()) throw DataError("ads.toml: there is no ad profile '" + name + "'");
-  return {.profile = it->second, .lengths = data.lengths, .seed = seed};
+  ads::NetworkSettings settings;
+  settings.profile = it->second;
+  settings.lengths = data.lengths;
+  settings.seed = seed;
+  return settings;
 }
 
 AdsController& buildAds(Engine& e, const AdsData& data) {

@@ -162,7 +162,9 @@ TEST(FinishScreen, AWonGamesTimeIsKeptOnlyWhenBetterUnderItsDifficultysKeyAndSub
       EXPECT_EQ(controllerLines(mark), submitted ? sent : Lines{});
       EXPECT_EQ(w.bests(), (submitted ? Bests{{board, c.time}} : Bests{}));
       for (int d = 0; d < 3; ++d) {
-        if (d != c.difficulty) EXPECT_EQ(w.prefs().getInt(kBestKeys[d], -1), 5000 + d);
+        if (d != c.difficulty) {
+          EXPECT_EQ(w.prefs().getInt(kBestKeys[d], -1), 5000 + d);
+        }
       }
     }
 }

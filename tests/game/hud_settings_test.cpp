@@ -75,7 +75,9 @@ TEST(HudStartUp, ShowsTheStoredSettingsWithoutWritingThem) {
     EXPECT_EQ(hud().nightVignette->enabled(), c.vignette);
     EXPECT_FLOAT_EQ(hud().sensitivitySlider->value(), c.slider);
     EXPECT_EQ(p.hasKey(Canvas_Game::sensitivityKey), c.sensitivity >= 0);
-    if (c.sensitivity >= 0) EXPECT_EQ(p.getFloat(Canvas_Game::sensitivityKey, 0), c.sensitivity);
+    if (c.sensitivity >= 0) {
+      EXPECT_EQ(p.getFloat(Canvas_Game::sensitivityKey, 0), c.sensitivity);
+    }
     EXPECT_EQ(w.colorOf(kCard + "ButtonSoundOn/Text"), c.soundOn ? kCyan : kWhite);
     EXPECT_TRUE(hud().controllTouch->activeSelf());  // "Control - Touch" absent reads as drag steering
     EXPECT_FALSE(hud().controllSlider->activeSelf());
