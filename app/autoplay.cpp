@@ -18,10 +18,10 @@ constexpr const char* kWinKey = "Game Result - Is Win";
 constexpr const char* kTimeKey = "Game Result - Time";
 constexpr const char* kBooksKey = "Game Result - Book Count";
 
-std::unique_ptr<Prefs> settingsFor(const GameSpec& spec) {
+std::unique_ptr<Prefs> settingsFor(const GameSpec& plan) {
   auto prefs = Prefs::inMemory();
-  prefs->setInt(MultiSceneManager::difficultyKey, spec.difficulty);
-  prefs->setInt(MultiSceneManager::speedModeKey, spec.speedMode);
+  prefs->setInt(MultiSceneManager::difficultyKey, plan.difficulty);
+  prefs->setInt(MultiSceneManager::speedModeKey, plan.speedMode);
   return prefs;
 }
 
@@ -34,27 +34,27 @@ void readResult(const Prefs& prefs, GameReport& r) {
 
 }  // namespace
 
-GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& spec,
+GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& plan,
                     const std::function<void(Engine&)>& onFrame) {
   using clock = std::chrono::steady_clock;
   auto began = clock::now();
   GameReport r;
-  r.seed = spec.seed;
-  r.difficulty = spec.difficulty;
-  r.speedMode = spec.speedMode;
-  Engine engine(EnginePaths{dataRoot, {}}, settingsFor(spec), spec.seed);
+  r.seed = plan.seed;
+  r.difficulty = plan.difficulty;
+  r.speedMode = plan.speedMode;
+  Engine engine(EnginePaths{dataRoot, {}}, settingsFor(plan), plan.seed);
   scenes::GameSetup setup;
-  setup.dev = spec.dev;
+  setup.dev = plan.dev;
   scenes::registerGame(engine, setup);
   Ref<bot::TeacherBot> bot;
   engine.scenes().sceneLoaded.subscribe([&](const SceneInfo& s) {
-    if (s.name == "Game") bot = &engine.createObject("TeacherBot").addComponent<bot::TeacherBot>(spec.seed);
+    if (s.name == "Game") bot = &engine.createObject("TeacherBot").addComponent<bot::TeacherBot>(plan.seed);
   });
   engine.loadFirstScene("Game");
   while (engine.scenes().activeScene().name == "Game" && !engine.quitRequested() &&
-         engine.time().time < spec.timeLimit) {
+         engine.time().time < plan.timeLimit) {
     if (bot) r.steps = bot->steps();
-    engine.frame(spec.frameDelta);
+    engine.frame(plan.frameDelta);
     ++r.frames;
     if (onFrame) onFrame(engine);
   }
@@ -76,19 +76,19 @@ std::string toJson(const GameReport& r) {
 }
 
 int runAutoplay(const Options& opt, const std::filesystem::path& dataRoot, std::ostream& out) {
-  GameSpec spec;
-  spec.difficulty = opt.difficulty;
-  spec.speedMode = opt.speedMode;
-  spec.timeLimit = opt.gameTimeLimit;
-  spec.frameDelta = opt.fixedDelta;
-  spec.dev = opt.dev;
+  GameSpec plan;
+  plan.difficulty = opt.difficulty;
+  plan.speedMode = opt.speedMode;
+  plan.timeLimit = opt.gameTimeLimit;
+  plan.frameDelta = opt.fixedDelta;
+  plan.dev = opt.dev;
   int wins = 0, losses = 0, timeouts = 0;
   double gameTime = 0, sim = 0, wallMs = 0;
   for (int i = 0; i < opt.games; ++i) {
-    spec.seed = opt.seed + std::uint64_t(i);
+    plan.seed = opt.seed + std::uint64_t(i);
     GameReport r;
     try {
-      r = playGame(dataRoot, spec);
+      r = playGame(dataRoot, plan);
     } catch (const DataError& e) {
       out.flush();
       std::cerr << "hallpass: " << e.what() << '\n';

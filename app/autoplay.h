@@ -36,7 +36,7 @@ struct GameSpec {
 
 // Plays one game from a fresh "Game" scene to "Finish" or the limit. Throws DataError for broken data.
 // `onFrame`, when set, sees the engine after every frame (benchmarks time the frames with it).
-GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& spec,
+GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& plan,
                     const std::function<void(Engine&)>& onFrame = {});
 
 std::string toJson(const GameReport& r);

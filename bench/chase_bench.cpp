@@ -23,15 +23,15 @@ double percentile(std::vector<double>& v, double p) {
 // One game per iteration, seeds 1, 2, ...; arg: difficulty.
 void BM_ChaseSelfPlay(benchmark::State& state) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
-  hp::app::GameSpec spec;
-  spec.difficulty = int(state.range(0));
+  hp::app::GameSpec plan;
+  plan.difficulty = int(state.range(0));
   std::vector<double> frameUs;
   double sim = 0, wallMs = 0;
   long frames = 0;
   for (auto _ : state) {
-    ++spec.seed;
+    ++plan.seed;
     clock_type::time_point last{};  // none yet: the first sample would hold the scene's build
-    auto report = hp::app::playGame(HP_SOURCE_DIR "/data", spec, [&](hp::Engine&) {
+    auto report = hp::app::playGame(HP_SOURCE_DIR "/data", plan, [&](hp::Engine&) {
       auto now = clock_type::now();
       if (last != clock_type::time_point{}) frameUs.push_back(std::chrono::duration<double, std::micro>(now - last).count());
       last = now;
