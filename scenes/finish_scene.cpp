@@ -1,3 +1,4 @@
+#include "scenes/back_key_setup.h"
 #include "scenes/finish_scene.h"
 
 #include "engine/core/prefs.h"
@@ -69,6 +70,7 @@ void buildFinish(Engine& e, const std::string& rateUsLink) {
   nav.setActive(false);
   screen.go_PanelMenu = &nav;
   addClickSounds(root);
+  addBackKey(e, screen, "UA_Menu");
 }
 
 }  // namespace hp::scenes

@@ -1,3 +1,4 @@
+#include "scenes/back_key_setup.h"
 #include "scenes/menu_scene.h"
 
 #include "engine/audio/audio_source.h"
@@ -384,6 +385,7 @@ void buildMenu(Engine& e, const Links& links) {
   auto& holder = e.createObject("Menu").addComponent<Menu>();
   holder.isDontDestroy = false;
   holder.canvasMenu = &menu;
+  addBackKey(e, menu, "UA_ExitButton");  // the one exit button: closes the open panel, else asks to quit
 }
 
 }  // namespace hp::scenes

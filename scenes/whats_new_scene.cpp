@@ -1,3 +1,4 @@
+#include "scenes/back_key_setup.h"
 #include "scenes/whats_new_scene.h"
 
 #include "engine/gfx/mesh.h"
@@ -75,6 +76,7 @@ void buildWhatsNew(Engine& e, const News& news) {
   onClick(prev, screen, "UA_Prev");
   onClick(next, screen, "UA_Next");
   onClick(close, screen, "UA_Close");
+  addBackKey(e, screen, "UA_Close");
 }
 
 }  // namespace hp::scenes

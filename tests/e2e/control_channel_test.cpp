@@ -85,7 +85,7 @@ TEST(ControlChannel, ReadsTheGameAndDrivesItByOperationKeyAndFrame) {
       R"({"cmd":"drag","path":"Canvas_WhatsNew/Card/ButtonPrev","dx":0,"dy":-300})",
       R"({"cmd":"key","key":"Space","action":"press"})",
       R"({"cmd":"key","key":"Space","action":"release"})",
-      R"({"cmd":"key","key":"Escape"})",
+      R"({"cmd":"key","key":"Return"})",  // Escape would leave the news: it goes back
       R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Close"})",
       R"({"cmd":"wait_scene","name":"Menu","max_frames":1,"id":"m"})",
       R"({"cmd":"log","since":0})",

@@ -106,3 +106,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, WhatsNewLeaves,
                          ::testing::Values(LeaveCase{3, true}, LeaveCase{0, false}, LeaveCase{0, true}));
 
 }  // namespace
+
+namespace {
+
+TEST(WhatsNew, EscapeClosesTheNewsForTheMenu) {
+  NewsWorld w(3);
+  w.open();
+  run(*w.e, 1);
+  w.e->input().pressKey(hp::Key::Escape);
+  run(*w.e, 2);
+  EXPECT_EQ(w.scene(), "Menu");
+  EXPECT_EQ(w.menuLoads, 1);
+}
+
+}  // namespace
