@@ -24,10 +24,16 @@ void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->in
 
 void Transform::setRotation(Quat world) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world); }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1)); }
+// Step by step up the chain rather than through matrices: the physics and the navigation ask for
+// world positions of every moving object every step.
+Vec3 Transform::transformPoint(Vec3 local) const {
+  const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+  return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1));
+  const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+  return (glm::conjugate(localRotation_) * (inParent - localPosition_)) / localScale_;
 }
 
 void Transform::rotate(Vec3 degrees, bool world) {
