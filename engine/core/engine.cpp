@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -16,10 +17,19 @@ Engine::Engine(EnginePaths paths, std::unique_ptr<Prefs> prefs, std::uint64_t se
   gCurrent = this;
 }
 
+std::size_t Engine::nextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 Engine::~Engine() {
   shutdown();
   // Systems may hold handles into objects: objects go first, systems after.
   objects_.clear();
+  // The latest first: a system may use the ones that were there before it.
+  for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
+    for (auto& s : systems_)
+      if (s.get() == *it) s.reset();
   systems_.clear();
   if (gCurrent == this) gCurrent = nullptr;
 }

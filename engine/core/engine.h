@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -101,20 +100,17 @@ class Engine {
   const EnginePaths& paths() const { return paths_; }
   template <class T>
   T& system() {
-    auto it = systems_.find(typeid(T));
-    if (it == systems_.end()) {
-      auto sys = std::make_unique<T>(*this);
-      T& ref = *sys;
-      systems_.emplace(typeid(T), std::move(sys));
-      systemOrder_.push_back(&ref);
-      return ref;
-    }
-    return static_cast<T&>(*it->second);
+    if (T* found = findSystem<T>()) return *found;
+    const std::size_t slot = systemSlot<T>();
+    if (systems_.size() <= slot) systems_.resize(slot + 1);
+    systems_[slot] = std::make_unique<T>(*this);
+    systemOrder_.push_back(systems_[slot].get());
+    return static_cast<T&>(*systems_[slot]);
   }
   template <class T>
   T* findSystem() {
-    auto it = systems_.find(typeid(T));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t slot = systemSlot<T>();
+    return slot < systems_.size() ? static_cast<T*>(systems_[slot].get()) : nullptr;
   }
 
   // The game view, when a front end has one: its size and a capture into a PNG file.
@@ -154,7 +150,14 @@ class Engine {
   SceneManager scenes_;
   Scheduler scheduler_{time_};
   Random random_;
-  std::map<std::type_index, std::unique_ptr<System>> systems_;
+  // Systems are looked up many times a frame: each type gets a small number of its own on first use.
+  static std::size_t nextSystemSlot();
+  template <class T>
+  static std::size_t systemSlot() {
+    static const std::size_t slot = nextSystemSlot();
+    return slot;
+  }
+  std::vector<std::unique_ptr<System>> systems_;  // by slot
   std::vector<System*> systemOrder_;
   std::map<std::string, PrefabBuilder, std::less<>> prefabs_;
 
