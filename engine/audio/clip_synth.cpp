@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <string>
 
 namespace hp {
 
@@ -134,9 +137,15 @@ ClipPtr build(const Recipe& r, std::string_view name) {
 
 }  // namespace
 
+// A built-in sound comes out the same every time: it is made once per process and shared by every
+// engine (self-play starts a fresh one for each game).
 ClipPtr synthesizeClip(std::string_view name) {
+  static std::mutex guard;
+  static std::map<std::string, ClipPtr, std::less<>> made;
+  const std::lock_guard lock(guard);
+  if (auto it = made.find(name); it != made.end()) return it->second;
   for (const Recipe& r : recipes())
-    if (r.name == name) return build(r, name);
+    if (r.name == name) return made.emplace(std::string(name), build(r, name)).first->second;
   return nullptr;
 }
 
