@@ -82,14 +82,33 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger pairs only need to know whether they overlap. They learn it from GJK in the near callback and
+// never build a contact manifold, whose penetration search cost more than the rest of a step. Pairs
+// with a concave side go Bullet's own way and are read from their manifolds.
+struct TouchDispatcher final : btCollisionDispatcher {
+  explicit TouchDispatcher(btCollisionConfiguration* config);
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+  std::vector<ContactTracker::Touch> touches;  // this step's: the trigger pairs', then the manifolds'
+};
+
+// Moving objects get bounds a little larger than they are, kept until the object leaves them: the
+// broadphase then looks for new neighbours every few steps of a walking character, not every step.
+class SlackWorld final : public btDiscreteDynamicsWorld {
+ public:
+  static constexpr btScalar kSlack = 0.25f;
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+  // After a move: new bounds for the broadphase when the object has left its old ones.
+  void refreshAabb(btCollisionObject& o);
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TouchDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SlackWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
-  std::vector<ContactTracker::Touch> touches;  // reused every step
 };
 
 }  // namespace hp

@@ -53,6 +53,34 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return !a.body || a.body != b.body;
 }
 
+void SlackWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (m_collisionObjects[i]->isActive()) refreshAabb(*m_collisionObjects[i]);
+}
+
+void SlackWorld::refreshAabb(btCollisionObject& o) {
+  // The bounds Bullet itself would give: the shape where it is (and, for a dynamic body, where it is
+  // heading), widened by the contact threshold.
+  const btCollisionShape& shape = *o.getCollisionShape();
+  btVector3 lo, hi;
+  shape.getAabb(o.getWorldTransform(), lo, hi);
+  if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject()) {
+    btVector3 lo2, hi2;
+    shape.getAabb(o.getInterpolationWorldTransform(), lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+  }
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  btBroadphaseProxy& p = *o.getBroadphaseHandle();
+  const bool inside = lo.x() >= p.m_aabbMin.x() && lo.y() >= p.m_aabbMin.y() && lo.z() >= p.m_aabbMin.z() &&
+                      hi.x() <= p.m_aabbMax.x() && hi.y() <= p.m_aabbMax.y() && hi.z() <= p.m_aabbMax.z();
+  if (inside) return;
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  m_broadphasePairCache->setAabb(&p, lo - slack, hi + slack, m_dispatcher1);
+}
+
 PhysicsWorld::PhysicsWorld(Engine&) : bt_(std::make_unique<Bullet>()), contacts_(std::make_unique<ContactTracker>()) {
   bt_->world.setGravity(toBt(gravity_));
   // Static objects sleep and are refreshed only when their transform moves (readTransforms).
@@ -236,14 +264,13 @@ void PhysicsWorld::readTransforms(float dt) {
     s.position = p;
     s.rotation = q;
     s.object->setWorldTransform(toBt(p, q));
-    bt_->world.updateSingleAabb(s.object.get());
+    bt_->world.refreshAabb(*s.object);
   }
   for (Rigidbody* rb : bodies_) rb->beforeStep(dt);
 }
 
 void PhysicsWorld::collectTouches() {
-  auto& out = bt_->touches;
-  out.clear();
+  auto& out = bt_->dispatcher.touches;
   btDispatcher& d = bt_->dispatcher;
   for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -263,10 +290,11 @@ void PhysicsWorld::collectTouches() {
 
 void PhysicsWorld::fixedStep(float dt) {
   readTransforms(dt);
+  bt_->dispatcher.touches.clear();
   bt_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt: the engine's fixed step is the clock
   for (Rigidbody* rb : bodies_) rb->afterStep();
   collectTouches();
-  contacts_->update(bt_->touches);
+  contacts_->update(bt_->dispatcher.touches);
 }
 
 }  // namespace hp

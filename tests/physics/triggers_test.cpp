@@ -286,6 +286,57 @@ TEST_P(PairKinds, ReportOnlyWhenOneSideMovesWithABody) {
 INSTANTIATE_TEST_SUITE_P(Pairs, PairKinds, ::testing::ValuesIn(kPairs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A volume slid along X towards a static trigger box of half size 1 at the origin, in steps of 0.01:
+// the touch starts at the first step where the two really overlap, not where they come near.
+struct ReachCase {
+  const char* name;
+  std::function<void(GameObject&)> build;  // the mover, a kinematic body
+  float reach;                             // how far its volume reaches ahead of its position
+  const char* toucher = "Mover";           // the tag of the volume the door hears
+};
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
+const ReachCase kReaches[] = {
+    {"Sphere", [](GameObject& g) { g.addComponent<SphereCollider>().setRadius(0.4f); }, 0.4f},
+    {"Capsule", [](GameObject& g) { g.addComponent<CapsuleCollider>().setRadius(0.3f); }, 0.3f},
+    {"Box", [](GameObject& g) { addBox(g, {1, 1, 1}); }, 0.5f},
+    {"FarPartOfATwoPartBody",  // only the part ahead, 1.5 in front of the body's centre, reaches it
+     [](GameObject& g) {
+       for (float x : {1.5f, -1.5f}) {
+         GameObject& part = g.engine().createObject(x > 0 ? "Front" : "Back", &g);
+         part.setTag(part.name());
+         part.transform().setLocalPosition({x, 0, 0});
+         addBox(part, {0.5f, 0.5f, 0.5f});
+       }
+     },
+     1.75f,
+     "Front"},
+};
+
+class TriggerReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(TriggerReach, TheTouchStartsWhereTheVolumesOverlap) {
+  std::vector<std::string> log;
+  auto e = makeEngine();
+  GameObject& door = object(*e, "Door", {0, 0, 0}, "Door");
+  addBox(door, {2, 2, 2}, true);
+  door.addComponent<ContactLog>(log);
+  GameObject& mover = object(*e, "Mover", {-4, 0, 0}, "Mover");
+  addBody(mover, true);
+  GetParam().build(mover);
+  float enteredAt = 0;
+  for (float x = -4; x < 0 && log.empty(); x += 0.01f) {
+    mover.transform().setPosition({x, 0, 0});
+    step(*e);
+    enteredAt = x;
+  }
+  ASSERT_EQ(log, std::vector<std::string>{"Door.enter(" + std::string(GetParam().toucher) + ")"});
+  EXPECT_NEAR(enteredAt + GetParam().reach, -1.0f, 0.015f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, TriggerReach, ::testing::ValuesIn(kReaches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TriggerFlag, TurningAColliderIntoATriggerEndsItsCollisionAndStartsATouch) {
   std::vector<std::string> log;
   auto e = makeEngine();
