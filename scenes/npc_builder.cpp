@@ -24,16 +24,35 @@
 namespace hp::scenes {
 namespace {
 
-// A value from the file within [min, max], or a DataError naming where it stands.
+// A DataError for the value at `path`, naming where it stands and what is wrong with it.
+[[noreturn]] void refuse(const toml::table& t, const std::filesystem::path& file, std::string_view path,
+                         const std::string& what) {
+  auto where = t.at_path(path).node()->source().begin;
+  throw DataError(file.string() + ':' + std::to_string(where.line) + ':' + std::to_string(where.column) + ": '" +
+                  std::string(path) + "' " + what);
+}
+
+// A value from the file within [min, max].
 template <class T>
 T number(const toml::table& t, const std::filesystem::path& file, std::string_view path, T min, T max) {
   T v = requireValue<T>(t, file, path);
   if (v >= min && v <= max) return v;
-  auto where = t.at_path(path).node()->source().begin;
   std::ostringstream out;
-  out << file.string() << ':' << where.line << ':' << where.column << ": '" << path << "' must be from " << min
-      << " to " << max << ", not " << v;
-  throw DataError(out.str());
+  out << "must be from " << min << " to " << max << ", not " << v;
+  refuse(t, file, path, out.str());
+}
+
+// data/npc.toml's agents.avoidance, or a DataError naming the choices.
+ObstacleAvoidance avoidance(const toml::table& t, const std::filesystem::path& file) {
+  constexpr std::pair<std::string_view, ObstacleAvoidance> levels[] = {{"none", ObstacleAvoidance::None},
+                                                                       {"low", ObstacleAvoidance::Low},
+                                                                       {"medium", ObstacleAvoidance::Medium},
+                                                                       {"good", ObstacleAvoidance::Good},
+                                                                       {"high", ObstacleAvoidance::High}};
+  const auto name = requireValue<std::string>(t, file, "agents.avoidance");
+  for (auto [n, level] : levels)
+    if (n == name) return level;
+  refuse(t, file, "agents.avoidance", "must be none, low, medium, good or high, not '" + name + "'");
 }
 
 constexpr float kSensorRadius = 0.3f;  // the marker sensor, at the height of the marker volumes
@@ -79,6 +98,7 @@ class NpcBuilder {
     agent.radius = t_.radius;
     agent.acceleration = t_.acceleration;
     agent.angularSpeed = t_.angularSpeed;
+    agent.obstacleAvoidance = t_.avoidance;
     agent.height = level::kTriggerHeight;
     g.addComponent<FigureRenderer>().kind = figure;
     auto& sensor = movingVolume<SphereCollider>(g, "Npc_Callback");
@@ -211,6 +231,7 @@ NpcTuning loadNpcTuning(const std::filesystem::path& file) {
   n.radius = real("agents.radius", 0.1, 1.5);
   n.acceleration = real("agents.acceleration", 0.1, 100);
   n.angularSpeed = real("agents.angular_speed", 1, 3600);
+  n.avoidance = avoidance(t, file);
   n.wandererSpeed = real("wanderer.speed", 0, 20);
   n.mopSpeed = real("mop.speed", 0, 20);
   n.jumpRopeSpeed = real("jump_rope.speed", 0, 20);

@@ -36,7 +36,8 @@ dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool walking) {
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   // Avoidance steers away from the mesh's edges too, so a standing agent would drift off a
   // destination next to a wall: only walking agents avoid.
-  if (walking) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (walking && a.obstacleAvoidance != ObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(NavigationSystem::avoidanceSlot(a.obstacleAvoidance));
   return p;
 }
 

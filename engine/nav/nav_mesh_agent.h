@@ -20,6 +20,10 @@ enum class NavPathStatus {
   Invalid,   // no path: no destination, or the agent is not on a mesh
 };
 
+// How hard an agent looks for a way past other agents and the mesh's edges while it walks: each step
+// up tries more velocities every frame (None: it only follows its path and is pushed apart).
+enum class ObstacleAvoidance { None, Low, Medium, Good, High };
+
 class NavMeshAgent : public Component {
  public:
   // Read every frame, so changes act at once.
@@ -30,6 +34,7 @@ class NavMeshAgent : public Component {
   float radius = 0.5f;          // for keeping clear of other agents [Limit: 0 < x <= kMaxAgentRadius]
   float height = 2.0f;          // [Limit: > 0]
   bool isStopped = false;       // brakes and stands, keeping the path for when it is cleared
+  ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::High;
 
   // Plans a path to the mesh point nearest `target` (searched generously around it). When that point
   // cannot be reached the agent walks to the reachable point nearest to it and stands there; it plans

@@ -14,6 +14,41 @@ namespace hp {
 
 void NavigationSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 
+namespace {
+
+// Velocity samples per frame: (1 + divisions x rings) x depth. High is the crowd's own default.
+void setAvoidanceLevels(dtCrowd& crowd) {
+  struct Pattern {
+    ObstacleAvoidance level;
+    unsigned char divs, rings, depth;
+  };
+  constexpr Pattern patterns[] = {{ObstacleAvoidance::Low, 5, 2, 1},
+                                  {ObstacleAvoidance::Medium, 5, 2, 2},
+                                  {ObstacleAvoidance::Good, 7, 2, 3}};
+  for (const Pattern& p : patterns) {
+    dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
+    params.adaptiveDivs = p.divs;
+    params.adaptiveRings = p.rings;
+    params.adaptiveDepth = p.depth;
+    crowd.setObstacleAvoidanceParams(NavigationSystem::avoidanceSlot(p.level), &params);
+  }
+}
+
+}  // namespace
+
+int NavigationSystem::avoidanceSlot(ObstacleAvoidance level) {
+  switch (level) {
+    case ObstacleAvoidance::Low:
+      return 1;
+    case ObstacleAvoidance::Medium:
+      return 2;
+    case ObstacleAvoidance::Good:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 NavigationSystem::NavigationSystem(Engine&) {}
 NavigationSystem::~NavigationSystem() = default;
 
@@ -30,6 +65,7 @@ void NavigationSystem::setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& ow
     return;
   }
   crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
+  setAvoidanceLevels(*crowd);
   mesh_ = std::move(mesh);
   crowd_ = std::move(crowd);
   owner_ = &owner;

@@ -16,6 +16,7 @@ namespace hp {
 class NavMesh;
 class NavMeshAgent;
 class NavMeshObstacle;
+enum class ObstacleAvoidance;
 class NavMeshSurface;
 
 class NavigationSystem final : public System {
@@ -34,6 +35,9 @@ class NavigationSystem final : public System {
   std::uint64_t revision() const { return revision_; }
 
   void afterUpdate(float dt) override;
+
+  // The crowd's avoidance settings for a level (None has none: its agents do not avoid).
+  static int avoidanceSlot(ObstacleAvoidance level);
 
  private:
   friend class NavMeshAgent;

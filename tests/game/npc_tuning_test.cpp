@@ -39,6 +39,7 @@ TEST(NpcTuning, ABrokenValueIsOneLineNamingTheFileLineAndKey) {
       {"shoot_time = \"long\"", "'soda.shoot_time' has the wrong type"},
       {"zone = -1", "'soda.zone' must be from 0.1 to 50, not -1"},
       {"radius = 0", "'agents.radius' must be from 0.1 to 1.5, not 0"},
+      {"avoidance = \"best\"", "'agents.avoidance' must be none, low, medium, good or high, not 'best'"},
   };
   const fs::path dir = fs::temp_directory_path() / ("npc_tuning_" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -216,7 +216,10 @@ TEST(NavAgent, OwnsItsPositionWhileEnabled) {
   EXPECT_LT(flatDistance(a.transform().position(), start), 0.01f) << "moved through the transform, put back";
 }
 
-TEST(NavAgent, AgentsMakeWayForEachOther) {
+// One agent at each level of avoidance meets one at the highest head-on in a hall.
+class NavAgentAvoidance : public ::testing::TestWithParam<hp::ObstacleAvoidance> {};
+
+TEST_P(NavAgentAvoidance, AgentsMakeWayForEachOther) {
   const GridLevel hall({
       "###########",
       "#.........#",
@@ -227,6 +230,7 @@ TEST(NavAgent, AgentsMakeWayForEachOther) {
   NavScene scene(hall);
   NavMeshAgent& a = scene.agent(hall.at('W'), "A");
   NavMeshAgent& b = scene.agent(hall.at('E'), "B");
+  a.obstacleAvoidance = GetParam();
   ASSERT_TRUE(a.setDestination(hall.at('E')));
   ASSERT_TRUE(b.setDestination(hall.at('W')));
   float closest = 1e9f;
@@ -238,6 +242,11 @@ TEST(NavAgent, AgentsMakeWayForEachOther) {
   EXPECT_LT(flatDistance(a.transform().position(), hall.at('E')), 0.2f);
   EXPECT_LT(flatDistance(b.transform().position(), hall.at('W')), 0.2f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, NavAgentAvoidance,
+                         ::testing::Values(hp::ObstacleAvoidance::None, hp::ObstacleAvoidance::Low,
+                                           hp::ObstacleAvoidance::Medium, hp::ObstacleAvoidance::Good,
+                                           hp::ObstacleAvoidance::High));
 
 TEST(NavAgent, SameScenarioSameWalk) {
   auto walk = [] {
