@@ -45,6 +45,7 @@ GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& plan,
   Engine engine(EnginePaths{dataRoot, {}}, settingsFor(plan), plan.seed);
   scenes::GameSetup setup;
   setup.dev = plan.dev;
+  setup.characters = plan.characters;
   scenes::registerGame(engine, setup);
   Ref<bot::TeacherBot> bot;
   engine.scenes().sceneLoaded.subscribe([&](const SceneInfo& s) {

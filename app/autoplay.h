@@ -32,6 +32,7 @@ struct GameSpec {
   double timeLimit = 900;     // seconds of game time before the game is given up
   float frameDelta = 1.0f / 60;
   bool dev = false;
+  bool characters = true;  // off: the chase without the school's other characters
 };
 
 // Plays one game from a fresh "Game" scene to "Finish" or the limit. Throws DataError for broken data.

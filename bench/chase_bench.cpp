@@ -20,11 +20,13 @@ double percentile(std::vector<double>& v, double p) {
   return *at;
 }
 
-// One game per iteration, seeds 1, 2, ...; arg: difficulty.
+// One game per iteration, seeds 1, 2, ...; args: difficulty, and 1 with the school's other characters
+// or 0 without them (the same seeds, so the two speeds compare).
 void BM_ChaseSelfPlay(benchmark::State& state) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
   hp::app::GameSpec plan;
   plan.difficulty = int(state.range(0));
+  plan.characters = state.range(1) != 0;
   std::vector<double> frameUs;
   double sim = 0, wallMs = 0;
   long frames = 0;
@@ -45,6 +47,9 @@ void BM_ChaseSelfPlay(benchmark::State& state) {
   state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
   state.counters["frames_per_game"] = double(frames) / double(state.iterations());
 }
-BENCHMARK(BM_ChaseSelfPlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ChaseSelfPlay)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"difficulty", "characters"})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

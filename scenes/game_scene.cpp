@@ -178,7 +178,7 @@ class GameSceneBuilder {
     story();
     levelObjects();
     director();
-    buildNpcs(e_, lv_, d_.npc);
+    if (d_.characters) buildNpcs(e_, lv_, d_.npc);
     dressGameScene(e_, lv_, d_.level);
   }
 

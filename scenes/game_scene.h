@@ -37,6 +37,7 @@ struct GameSceneData {
   ChaseTuning tuning;
   NpcTuning npc;
   bool dev = false;  // the teacher's debug keys
+  bool characters = true;  // the school's other characters; off, the bare chase (benchmarks compare)
 };
 
 // data/tuning.toml and the level it names. Throws DataError.

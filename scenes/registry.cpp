@@ -69,8 +69,9 @@ void registerGame(Engine& engine, const GameSetup& setup) {
     buildMenu(e, *links);
     addDevTools(e, setup);
   });
-  s.add("Game", [setup, data = std::make_shared<const GameSceneData>(loadGameSceneData(engine.paths().dataRoot, setup.dev))](
-                    Engine& e) {
+  auto game = std::make_shared<GameSceneData>(loadGameSceneData(engine.paths().dataRoot, setup.dev));
+  game->characters = setup.characters;
+  s.add("Game", [setup, data = std::shared_ptr<const GameSceneData>(game)](Engine& e) {
     buildGameScene(e, *data);
     addDevTools(e, setup);
   });

@@ -13,6 +13,7 @@ struct GameSetup {
   bool servicesOffline = false;  // the game services cannot be reached: every sign-in fails
   std::string ads;         // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 1;  // the run's seed, for the ad networks' fills and failures
+  bool characters = true;  // the school's other characters in the "Game" scene (off: the bare chase)
 };
 
 // Reads the data files the scenes need and registers everything. Throws DataError for a broken file.
