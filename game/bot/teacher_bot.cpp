@@ -10,6 +10,7 @@
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"
 #include "game/gameplay/Sing_Game.h"
+#include "game/hud/Canvas_Game.h"
 
 namespace hp::bot {
 namespace {
@@ -34,6 +35,11 @@ bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to) {
   return true;
 }
 
+bool sprayed(const Sing_Game& d) {
+  const GameObject* spray = d.canvasGame ? d.canvasGame->sprayWindow.get() : nullptr;
+  return spray && spray->activeInHierarchy();
+}
+
 }  // namespace
 
 TeacherBot::TeacherBot(std::uint64_t seed, BotSkill skill) : skill_(skill), random_(seed ^ kSeedSalt) {}
@@ -51,7 +57,9 @@ void TeacherBot::update() {
   Sing_Game* d = Sing_Game::This();
   if (!d || d->IsOver() || !d->teacherContr || !d->studentContr) return;
   Transform& teacher = d->teacherContr->transform();
-  if (time().unscaledTime >= nextAimAt_) {  // a player re-judges the way a few times a second
+  // A player re-judges the way a few times a second, except while soda covers the screen: then they
+  // keep going where they last saw the student go.
+  if (time().unscaledTime >= nextAimAt_ && !sprayed(*d)) {
     aim_ = aimPoint(*d);
     nextAimAt_ = time().unscaledTime + skill_.aimPeriod;
   }

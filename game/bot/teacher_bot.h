@@ -6,7 +6,8 @@
 // Between steps it turns towards where the student will be when a step would reach it, or, when a
 // wall stands between them, towards the first corner of the walking path; it taps the step button
 // once the gauge is full and it is aimed (or has waited long enough). A fair, not perfect player: it
-// reacts after a short delay and aims a little off, both drawn from its own seeded generator.
+// reacts after a short delay and aims a little off, both drawn from its own seeded generator. While
+// the soda schoolmate's spray covers the screen it cannot see the student and keeps its last aim.
 #include <cstdint>
 
 #include "engine/core/component.h"
