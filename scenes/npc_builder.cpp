@@ -99,6 +99,7 @@ class NpcBuilder {
     agent.acceleration = t_.acceleration;
     agent.angularSpeed = t_.angularSpeed;
     agent.obstacleAvoidance = t_.avoidance;
+    agent.inCrowd = t_.inCrowd;
     agent.height = level::kTriggerHeight;
     g.addComponent<FigureRenderer>().kind = figure;
     auto& sensor = movingVolume<SphereCollider>(g, "Npc_Callback");
@@ -232,6 +233,7 @@ NpcTuning loadNpcTuning(const std::filesystem::path& file) {
   n.acceleration = real("agents.acceleration", 0.1, 100);
   n.angularSpeed = real("agents.angular_speed", 1, 3600);
   n.avoidance = avoidance(t, file);
+  n.inCrowd = requireValue<bool>(t, file, "agents.crowd");
   n.wandererSpeed = real("wanderer.speed", 0, 20);
   n.mopSpeed = real("mop.speed", 0, 20);
   n.jumpRopeSpeed = real("jump_rope.speed", 0, 20);

@@ -14,6 +14,7 @@ struct NpcTuning {
   float radius = 0.4f;  // agents' half width [Limit: 0.1..1.5]
   float acceleration = 8, angularSpeed = 360;
   ObstacleAvoidance avoidance = ObstacleAvoidance::None;
+  bool inCrowd = false;
   float wandererSpeed = 3, mopSpeed = 2.5f, jumpRopeSpeed = 3;  // units per second [Limit: 0..20]
   int sodaShootPercent = 50;  // [Limit: 0..100]
   float sodaShootTime = 2.5f;  // seconds [Limit: 0.1..30]

@@ -41,6 +41,41 @@ dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool walking) {
   return p;
 }
 
+// A lone walker's state, set up on first use and kept for its later placings.
+bool placeAlone(std::unique_ptr<dtCrowdAgent>& own, const nav::Snap& at, const dtCrowdAgentParams& params) {
+  if (!own) {
+    own = std::make_unique<dtCrowdAgent>();
+    if (!own->corridor.init(nav::kMaxPathPolys)) {
+      own.reset();
+      return false;
+    }
+  }
+  dtCrowdAgent& ag = *own;
+  ag.corridor.reset(at.ref, nav::dt(at.point));
+  std::copy_n(nav::dt(at.point), 3, ag.npos);
+  std::fill_n(ag.vel, 3, 0.0f);
+  ag.ncorners = 0;
+  ag.params = params;
+  return true;
+}
+
+// Where a lone walker wants to go: at full speed towards the next corner, slowing down within two
+// radii of the end as crowd agents do.
+Vec3 wantedVelocity(const dtCrowdAgent& ag) {
+  const Vec3 at = nav::vec(ag.npos);
+  Vec3 dir = nav::vec(ag.cornerVerts) - at;
+  dir.y = 0;
+  const float len = glm::length(dir);
+  if (len < 1e-4f) return Vec3{0};
+  float scale = 1;
+  if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) {
+    const Vec3 end = nav::vec(&ag.cornerVerts[(ag.ncorners - 1) * 3]);
+    const float slowDown = ag.params.radius * 2;
+    scale = std::min(glm::length(Vec2{end.x - at.x, end.z - at.z}), slowDown) / slowDown;
+  }
+  return dir / len * ag.params.maxSpeed * scale;
+}
+
 std::string describe(Vec3 p) {
   std::ostringstream out;
   out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
@@ -49,7 +84,13 @@ std::string describe(Vec3 p) {
 
 }  // namespace
 
+NavMeshAgent::NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent() = default;
+
 NavigationSystem& NavMeshAgent::system() const { return engine().system<NavigationSystem>(); }
+
+const dtCrowdAgent& NavMeshAgent::state() const { return alone() ? *own_ : *system().crowd()->getAgent(slot_); }
+dtCrowdAgent& NavMeshAgent::editableState() { return alone() ? *own_ : *system().crowd()->getEditableAgent(slot_); }
 
 void NavMeshAgent::onEnable() { system().add(*this); }
 void NavMeshAgent::onDisable() { system().remove(*this); }
@@ -64,13 +105,18 @@ bool NavMeshAgent::place(Vec3 position) {
   const nav::Snap at = nav::snap(mesh->query(), *crowd.getFilter(0), position, NavMesh::kSnapExtent);
   if (at.ref) {
     const dtCrowdAgentParams params = crowdParams(*this, false);
-    slot_ = crowd.addAgent(nav::dt(at.point), &params);
+    if (!inCrowd)
+      slot_ = placeAlone(own_, at, params) ? kAloneSlot : -1;
+    else
+      slot_ = crowd.addAgent(nav::dt(at.point), &params);
+    seenRevision_ = sys.revision();
   }
   if (slot_ < 0) {
     if (!warnedOffMesh_)
       log::warning("NavMeshAgent on '" + gameObject().name() + "' waits off the navigation mesh: " +
-                   (at.ref ? "the crowd is full (" + std::to_string(NavigationSystem::kMaxAgents) + " agents)"
-                           : "no mesh near " + describe(position)));
+                   (!at.ref  ? "no mesh near " + describe(position)
+                    : inCrowd ? "the crowd is full (" + std::to_string(NavigationSystem::kMaxAgents) + " agents)"
+                              : "no memory for its path"));
     warnedOffMesh_ = true;
     return false;
   }
@@ -82,7 +128,7 @@ bool NavMeshAgent::place(Vec3 position) {
 }
 
 void NavMeshAgent::unplace() {
-  if (slot_ >= 0) system().crowd()->removeAgent(slot_);
+  if (slot_ >= 0 && !alone()) system().crowd()->removeAgent(slot_);
   slot_ = -1;
   leg_ = Leg::None;
 }
@@ -106,7 +152,7 @@ bool NavMeshAgent::plan(Vec3 target) {
   const dtNavMeshQuery& query = sys.mesh()->query();
   dtCrowd& crowd = *sys.crowd();
   const dtQueryFilter& filter = *crowd.getFilter(0);
-  dtCrowdAgent& ag = *crowd.getEditableAgent(slot_);
+  dtCrowdAgent& ag = editableState();
   nav::Snap start{ag.corridor.getFirstPoly(), nav::vec(ag.npos)};
   if (!query.isValidPolyRef(start.ref, &filter))  // carved away while the crowd stood still
     start = nav::snap(query, filter, start.point, NavMesh::kSnapExtent);
@@ -125,6 +171,7 @@ bool NavMeshAgent::plan(Vec3 target) {
   ag.targetReplan = false;
   ag.targetReplanTime = 0;
   ag.targetState = DT_CROWDAGENT_TARGET_VALID;
+  if (alone()) ag.ncorners = 0;  // a lone walker looks its corners up again
 
   requested_ = target;
   destination_ = goal.point;
@@ -136,13 +183,13 @@ bool NavMeshAgent::plan(Vec3 target) {
 }
 
 bool NavMeshAgent::endShortOfDestination() const {
-  const dtCrowdAgent& ag = *system().crowd()->getAgent(slot_);
+  const dtCrowdAgent& ag = state();
   return distance(nav::vec(ag.corridor.getTarget()), destination_) > kSamePlace;
 }
 
 float NavMeshAgent::liveRemaining() const {
   NavigationSystem& sys = system();
-  const dtCrowdAgent& ag = *sys.crowd()->getAgent(slot_);
+  const dtCrowdAgent& ag = state();
   return nav::pathLength(nav::straightPath(sys.mesh()->query(), nav::vec(ag.npos), nav::vec(ag.corridor.getTarget()),
                                            ag.corridor.getPath(), ag.corridor.getPathCount()));
 }
@@ -166,19 +213,18 @@ float NavMeshAgent::remainingDistance() const {
   return 0;
 }
 
-Vec3 NavMeshAgent::velocity() const { return onMesh() ? nav::vec(system().crowd()->getAgent(slot_)->vel) : Vec3{}; }
+Vec3 NavMeshAgent::velocity() const { return onMesh() ? nav::vec(state().vel) : Vec3{}; }
 
 // ---------------------------------------------------------------- the frame
 
 void NavMeshAgent::beforeCrowd() {
   NavigationSystem& sys = system();
   if (slot_ < 0 && !place(transform().position())) return;  // still no mesh here
-  dtCrowd& crowd = *sys.crowd();
-  if (crowd.getAgent(slot_)->state == DT_CROWDAGENT_STATE_INVALID) {
-    // Carving closed over the agent further than the crowd looks for a way out: put it on the
-    // nearest free spot and let it carry on.
+  if (inCrowd == alone() || lostWay()) {
+    // It joined or left the crowd; or carving closed over it further than the crowd looks for a
+    // way out, or cut a lone walker's way: put it on the nearest free spot and let it carry on.
     const Leg leg = leg_;
-    const Vec3 at = nav::vec(crowd.getAgent(slot_)->npos), goal = requested_;
+    const Vec3 at = nav::vec(state().npos), goal = requested_;
     unplace();
     if (place(at) && leg != Leg::None) plan(goal);
     if (slot_ < 0) return;
@@ -189,19 +235,67 @@ void NavMeshAgent::beforeCrowd() {
     plan(requested_);
   }
   const dtCrowdAgentParams params = crowdParams(*this, leg_ == Leg::Moving);
-  crowd.updateAgentParameters(slot_, &params);
+  if (alone())
+    own_->params = params;
+  else
+    sys.crowd()->updateAgentParameters(slot_, &params);
+}
+
+bool NavMeshAgent::lostWay() {
+  if (!alone()) return state().state == DT_CROWDAGENT_STATE_INVALID;
+  NavigationSystem& sys = system();
+  if (seenRevision_ == sys.revision()) return false;
+  seenRevision_ = sys.revision();
+  constexpr int kLookAhead = 10;  // polygons of the way ahead checked, as far as the crowd checks
+  dtNavMeshQuery& query = sys.mesh()->query();
+  const dtQueryFilter* filter = sys.crowd()->getFilter(0);
+  dtCrowdAgent& ag = *own_;
+  return !query.isValidPolyRef(ag.corridor.getFirstPoly(), filter) ||
+         (leg_ == Leg::Moving && !ag.corridor.isValid(kLookAhead, &query, filter));
+}
+
+// A step as the crowd takes it for its agents, without what a lone walker does not do: avoiding,
+// separating from and being pushed by the others. It walks straight at the first corner of its path,
+// so the corners are looked up again only near that corner, after a new path and now and then.
+void NavMeshAgent::walkAlone(float dt) {
+  constexpr float kCornerNear = 0.3f, kCornerRefresh = 0.25f;  // units; seconds
+  NavigationSystem& sys = system();
+  dtNavMeshQuery& query = sys.mesh()->query();
+  const dtQueryFilter* filter = sys.crowd()->getFilter(0);
+  dtCrowdAgent& ag = *own_;
+  cornerAge_ += dt;
+  if (leg_ != Leg::Moving) {
+    ag.ncorners = 0;
+  } else if (ag.ncorners == 0 || cornerAge_ > kCornerRefresh ||
+             glm::length(Vec2{ag.cornerVerts[0] - ag.npos[0], ag.cornerVerts[2] - ag.npos[2]}) < kCornerNear) {
+    ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
+                                          &query, filter);
+    cornerAge_ = 0;
+  }
+  const Vec3 want = ag.ncorners > 0 ? wantedVelocity(ag) : Vec3{0};
+  Vec3 vel = nav::vec(ag.vel);
+  Vec3 change = want - vel;
+  const float most = ag.params.maxAcceleration * dt, size = glm::length(change);
+  if (size > most) change *= most / size;
+  vel += change;
+  if (glm::length(vel) < 1e-4f) vel = Vec3{0};
+  std::copy_n(nav::dt(vel), 3, ag.vel);
+  if (vel == Vec3{0}) return;
+  const Vec3 to = nav::vec(ag.npos) + vel * dt;
+  ag.corridor.movePosition(nav::dt(to), &query, filter);
+  std::copy_n(ag.corridor.getPos(), 3, ag.npos);
 }
 
 void NavMeshAgent::afterCrowd(float dt) {
   if (slot_ < 0) return;
+  if (alone() && dt > 0) walkAlone(dt);
   if (leg_ == Leg::Moving && dt > 0) checkArrival();  // corners are only fresh when the crowd stepped
-  transform().setPosition(nav::vec(system().crowd()->getAgent(slot_)->npos));
+  transform().setPosition(nav::vec(state().npos));
   turn(dt);
 }
 
 void NavMeshAgent::checkArrival() {
-  dtCrowd& crowd = *system().crowd();
-  const dtCrowdAgent& ag = *crowd.getAgent(slot_);
+  const dtCrowdAgent& ag = state();
   if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return;  // the crowd is planning again
   // The crowd keeps the next few corners; when the path's end is among them they give the distance.
   float left = 0;
@@ -218,7 +312,7 @@ void NavMeshAgent::checkArrival() {
   partial_ = partial_ || endShortOfDestination();
   remainingAtArrival_ = left;
   leg_ = Leg::Arrived;
-  crowd.resetMoveTarget(slot_);
+  if (!alone()) system().crowd()->resetMoveTarget(slot_);
 }
 
 void NavMeshAgent::turn(float dt) {

@@ -6,9 +6,12 @@
 // (the next frame puts it back). Disabling takes it off the mesh and leaves the object where it is, so
 // a carrier can move it; enabling puts it back on the mesh at the object's position, with no destination.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+
+struct dtCrowdAgent;
 
 namespace hp {
 
@@ -35,6 +38,12 @@ class NavMeshAgent : public Component {
   float height = 2.0f;          // [Limit: > 0]
   bool isStopped = false;       // brakes and stands, keeping the path for when it is cleared
   ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::High;
+  // Off, it walks its path by itself for a fraction of a crowd agent's frame cost: it keeps clear of
+  // no other agent and no agent keeps clear of it (its avoidance level does not count).
+  bool inCrowd = true;
+
+  NavMeshAgent();
+  ~NavMeshAgent() override;
 
   // Plans a path to the mesh point nearest `target` (searched generously around it). When that point
   // cannot be reached the agent walks to the reachable point nearest to it and stands there; it plans
@@ -70,6 +79,13 @@ class NavMeshAgent : public Component {
   bool onMesh() const;
   bool place(Vec3 position);
   void unplace();
+  bool alone() const { return slot_ == kAloneSlot; }
+  // Its walking state: the crowd's, or its own when it walks alone.
+  const dtCrowdAgent& state() const;
+  dtCrowdAgent& editableState();
+  // Carving took its polygon or cut its way ahead (a crowd agent hears it from the crowd).
+  bool lostWay();
+  void walkAlone(float dt);
   bool plan(Vec3 target);
   void beforeCrowd();
   void afterCrowd(float dt);
@@ -78,7 +94,11 @@ class NavMeshAgent : public Component {
   float liveRemaining() const;
   bool endShortOfDestination() const;
 
-  int slot_ = -1;  // index in the crowd; -1 while off the mesh
+  static constexpr int kAloneSlot = 1 << 30;  // on the mesh, not in the crowd
+  int slot_ = -1;  // index in the crowd, kAloneSlot, or -1 while off the mesh
+  std::unique_ptr<dtCrowdAgent> own_;  // its state while it walks alone
+  std::uint64_t seenRevision_ = 0;     // the mesh it last checked its way on, walking alone
+  float cornerAge_ = 0;                // seconds since a lone walker last looked its corners up
   bool warnedOffMesh_ = false;
   Leg leg_ = Leg::None;
   Vec3 requested_{};      // the destination as asked for

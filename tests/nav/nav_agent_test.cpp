@@ -17,6 +17,8 @@ using hp::test::flatDistance;
 using hp::test::GridLevel;
 using hp::test::NavScene;
 
+class NavAgentWalkers : public hp::test::NavWalkers {};
+
 // A room split by a wall with a gap at its south end.
 const GridLevel kWallRoom({
     "###########",
@@ -36,8 +38,9 @@ const GridLevel kIsland({
     "#######   ###",
 });
 
-TEST(NavAgent, WalksAroundAWallToItsDestination) {
+TEST_P(NavAgentWalkers, WalksAroundAWallToItsDestination) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   ASSERT_TRUE(a.isOnNavMesh());
   ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
@@ -60,8 +63,9 @@ TEST(NavAgent, WalksAroundAWallToItsDestination) {
   EXPECT_TRUE(turnedSouth) << "the object faces where it walks";
 }
 
-TEST(NavAgent, StoppingDistanceStopsShortAlongThePath) {
+TEST_P(NavAgentWalkers, StoppingDistanceStopsShortAlongThePath) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   a.stoppingDistance = 3;
   ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
@@ -72,8 +76,9 @@ TEST(NavAgent, StoppingDistanceStopsShortAlongThePath) {
   EXPECT_LE(a.remainingDistance(), 3.0f);
 }
 
-TEST(NavAgent, DestinationOffTheMeshSnapsToTheNearestPoint) {
+TEST_P(NavAgentWalkers, DestinationOffTheMeshSnapsToTheNearestPoint) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   const Vec3 insideWall = GridLevel::centre(5, 2), outsideLevel = GridLevel::centre(12, 2);
   for (Vec3 target : {insideWall, outsideLevel}) {
@@ -91,8 +96,9 @@ TEST(NavAgent, DestinationOffTheMeshSnapsToTheNearestPoint) {
   EXPECT_EQ(a.transform().position(), before);
 }
 
-TEST(NavAgent, UnreachableDestinationEndsAtTheNearestReachablePointAndStays) {
+TEST_P(NavAgentWalkers, UnreachableDestinationEndsAtTheNearestReachablePointAndStays) {
   NavScene scene(kIsland);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kIsland.at('A'));
   ASSERT_TRUE(a.setDestination(kIsland.at('I')));
   EXPECT_EQ(a.pathStatus(), NavPathStatus::Partial);
@@ -112,7 +118,7 @@ TEST(NavAgent, UnreachableDestinationEndsAtTheNearestReachablePointAndStays) {
   EXPECT_LT(flatDistance(a.destination(), kIsland.at('I')), 0.1f) << "the destination itself is kept";
 }
 
-TEST(NavAgent, StandsWhileSpeedIsZeroNegativeOrStopped) {
+TEST_P(NavAgentWalkers, StandsWhileSpeedIsZeroNegativeOrStopped) {
   struct Case {
     const char* name;
     void (*hold)(NavMeshAgent&);
@@ -125,6 +131,7 @@ TEST(NavAgent, StandsWhileSpeedIsZeroNegativeOrStopped) {
   };
   for (const Case& c : cases) {
     NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
     NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
     c.hold(a);
     ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
@@ -137,8 +144,9 @@ TEST(NavAgent, StandsWhileSpeedIsZeroNegativeOrStopped) {
   }
 }
 
-TEST(NavAgent, TimeScaleZeroFreezesAgents) {
+TEST_P(NavAgentWalkers, TimeScaleZeroFreezesAgents) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
   scene.frames(30);
@@ -153,8 +161,9 @@ TEST(NavAgent, TimeScaleZeroFreezesAgents) {
   EXPECT_TRUE(scene.runUntil([&] { return arrived(a); }, 20));
 }
 
-TEST(NavAgent, DisabledWhileCarriedThenEnabledWhereItWasLeft) {
+TEST_P(NavAgentWalkers, DisabledWhileCarriedThenEnabledWhereItWasLeft) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
   scene.frames(40);
@@ -190,8 +199,9 @@ TEST(NavAgent, DisabledWhileCarriedThenEnabledWhereItWasLeft) {
   EXPECT_TRUE(scene.runUntil([&] { return arrived(a); }, 20));
 }
 
-TEST(NavAgent, WarpMovesToTheMeshAndClearsThePath) {
+TEST_P(NavAgentWalkers, WarpMovesToTheMeshAndClearsThePath) {
   NavScene scene(kWallRoom);
+  scene.inCrowd = GetParam();
   NavMeshAgent& a = scene.agent(kWallRoom.at('A'));
   ASSERT_TRUE(a.setDestination(kWallRoom.at('B')));
   scene.frames(10);
@@ -248,6 +258,28 @@ INSTANTIATE_TEST_SUITE_P(Levels, NavAgentAvoidance,
                                            hp::ObstacleAvoidance::Medium, hp::ObstacleAvoidance::Good,
                                            hp::ObstacleAvoidance::High));
 
+TEST(NavAgent, AnAgentWalkingAloneNeitherAvoidsNorIsAvoided) {
+  const GridLevel hall({
+      "###########",
+      "#.........#",
+      "#W.......E#",
+      "#.........#",
+      "###########",
+  });
+  NavScene scene(hall);
+  scene.inCrowd = false;
+  NavMeshAgent& alone = scene.agent(hall.at('W'), "Alone");
+  scene.inCrowd = true;
+  NavMeshAgent& crowd = scene.agent(hall.at('E'), "Crowd");
+  ASSERT_TRUE(alone.setDestination(hall.at('E')));
+  ASSERT_TRUE(crowd.setDestination(hall.at('W')));
+  float closest = 1e9f;
+  EXPECT_TRUE(scene.runUntil([&] { return arrived(alone) && arrived(crowd); }, 30, [&] {
+    closest = std::min(closest, flatDistance(alone.transform().position(), crowd.transform().position()));
+  }));
+  EXPECT_LT(closest, 0.3f) << "they walk straight through each other";
+}
+
 TEST(NavAgent, SameScenarioSameWalk) {
   auto walk = [] {
     NavScene scene(kWallRoom);
@@ -300,5 +332,7 @@ TEST(NavAgent, OffTheMeshItWarnsOnceAndJoinsWhenAMeshComesNear) {
   a.setEnabled(true);
   EXPECT_TRUE(a.isOnNavMesh());
 }
+
+INSTANTIATE_TEST_SUITE_P(Walkers, NavAgentWalkers, ::testing::Bool(), hp::test::walkerName);
 
 }  // namespace

@@ -60,10 +60,15 @@ inline std::unique_ptr<NavMesh> buildMesh(const GridLevel& level) {
   return std::move(b.mesh);
 }
 
+// Tests that hold for crowd agents and for agents that walk alone run with both (GetParam(): inCrowd).
+class NavWalkers : public ::testing::TestWithParam<bool> {};
+inline std::string walkerName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "InCrowd" : "Alone"; }
+
 // A headless engine with the level's mesh on a surface object.
 struct NavScene {
   std::unique_ptr<Engine> engine = makeEngine();
   GameObject* levelObject = nullptr;
+  bool inCrowd = true;  // for the agents made from now on
 
   explicit NavScene(const GridLevel& level) {
     levelObject = &engine->createObject("Level");
@@ -73,7 +78,10 @@ struct NavScene {
   NavMeshAgent& agent(Vec3 at, std::string name = "Agent") {
     GameObject& g = engine->createObject(std::move(name));
     g.transform().setPosition(at);
-    return g.addComponent<NavMeshAgent>();
+    auto& a = g.addComponent<NavMeshAgent>();
+    a.inCrowd = inCrowd;
+    if (!inCrowd) engine->frame(0);  // leaves the crowd at the next frame; a test may plan at once
+    return a;
   }
   NavMeshObstacle& obstacle(Vec3 at, float radius, bool enabled = true) {
     GameObject& g = engine->createObject("Obstacle");

@@ -18,6 +18,8 @@ using hp::test::flatDistance;
 using hp::test::GridLevel;
 using hp::test::NavScene;
 
+class NavObstacleWalkers : public hp::test::NavWalkers {};
+
 // A short way along the north corridor and a long way round by the south one. O is the middle of
 // the short way.
 const GridLevel kTwoWays({
@@ -39,8 +41,9 @@ const GridLevel kDeadEnd({
 
 bool carvedAt(NavScene& scene, Vec3 p) { return !scene.mesh().nearestPoint(p, {0.05f, 1, 0.05f}); }
 
-TEST(NavObstacle, EnabledInTheCorridorSendsAgentsTheOtherWayAndDisablingFreesIt) {
+TEST_P(NavObstacleWalkers, EnabledInTheCorridorSendsAgentsTheOtherWayAndDisablingFreesIt) {
   NavScene scene(kTwoWays);
+  scene.inCrowd = GetParam();
   NavMeshObstacle& block = scene.obstacle(kTwoWays.at('O'), 1.0f);
   scene.frames(1);
   ASSERT_TRUE(block.carved());
@@ -67,8 +70,9 @@ TEST(NavObstacle, EnabledInTheCorridorSendsAgentsTheOtherWayAndDisablingFreesIt)
   EXPECT_LT(flatDistance(a.transform().position(), kTwoWays.at('A')), 0.1f);
 }
 
-TEST(NavObstacle, SwitchedOnAheadOfAWalkingAgentTurnsItRound) {
+TEST_P(NavObstacleWalkers, SwitchedOnAheadOfAWalkingAgentTurnsItRound) {
   NavScene scene(kTwoWays);
+  scene.inCrowd = GetParam();
   NavMeshObstacle& block = scene.obstacle(kTwoWays.at('O'), 1.0f, false);
   NavMeshAgent& a = scene.agent(kTwoWays.at('A'));
   ASSERT_TRUE(a.setDestination(kTwoWays.at('B')));
@@ -83,8 +87,9 @@ TEST(NavObstacle, SwitchedOnAheadOfAWalkingAgentTurnsItRound) {
   EXPECT_LT(flatDistance(a.transform().position(), kTwoWays.at('B')), 0.1f);
 }
 
-TEST(NavObstacle, WithNoOtherWayTheAgentWaitsAndWalksOnWhenItIsDisabled) {
+TEST_P(NavObstacleWalkers, WithNoOtherWayTheAgentWaitsAndWalksOnWhenItIsDisabled) {
   NavScene scene(kDeadEnd);
+  scene.inCrowd = GetParam();
   NavMeshObstacle& block = scene.obstacle(kDeadEnd.at('O'), 1.0f);
   scene.frames(1);
   NavMeshAgent& a = scene.agent(kDeadEnd.at('A'));
@@ -101,7 +106,7 @@ TEST(NavObstacle, WithNoOtherWayTheAgentWaitsAndWalksOnWhenItIsDisabled) {
   EXPECT_LT(flatDistance(a.transform().position(), kDeadEnd.at('B')), 0.1f);
 }
 
-TEST(NavObstacle, ADestinationUnderAnObstacleIsReachedOnceTheObstacleGoes) {
+TEST_P(NavObstacleWalkers, ADestinationUnderAnObstacleIsReachedOnceTheObstacleGoes) {
   const GridLevel hall({
       "##########",
       "#A.......#",
@@ -110,6 +115,7 @@ TEST(NavObstacle, ADestinationUnderAnObstacleIsReachedOnceTheObstacleGoes) {
       "##########",
   });
   NavScene scene(hall);
+  scene.inCrowd = GetParam();
   NavMeshObstacle& cover = scene.obstacle(hall.at('B'), 1.0f);
   scene.frames(1);
   NavMeshAgent& a = scene.agent(hall.at('A'));
@@ -172,7 +178,7 @@ TEST(NavObstacle, OnlyEnabledCarvingObstaclesWithASizeCut) {
   }
 }
 
-TEST(NavObstacle, AnAgentCarvedOverStepsOutToTheNearestFreeSpot) {
+TEST_P(NavObstacleWalkers, AnAgentCarvedOverStepsOutToTheNearestFreeSpot) {
   const GridLevel hall({
       "############",
       "#..........#",
@@ -189,6 +195,7 @@ TEST(NavObstacle, AnAgentCarvedOverStepsOutToTheNearestFreeSpot) {
   };
   for (auto [radius, east] : {Case{2, 0.5f}, Case{9, 4}}) {
     NavScene scene(hall);
+  scene.inCrowd = GetParam();
     NavMeshAgent& a = scene.agent(hall.at('A'));
     scene.frames(1);
     const Vec3 centre = hall.at('A') + Vec3{east, 0, 0};
@@ -203,5 +210,7 @@ TEST(NavObstacle, AnAgentCarvedOverStepsOutToTheNearestFreeSpot) {
     EXPECT_TRUE(scene.runUntil([&] { return arrived(a); }, 20)) << radius;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Walkers, NavObstacleWalkers, ::testing::Bool(), hp::test::walkerName);
 
 }  // namespace
