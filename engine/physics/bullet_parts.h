@@ -91,11 +91,13 @@ struct TouchDispatcher final : btCollisionDispatcher {
   std::vector<ContactTracker::Touch> touches;  // this step's: the trigger pairs', then the manifolds'
 };
 
-// Moving objects get bounds a little larger than they are, kept until the object leaves them: the
-// broadphase then looks for new neighbours every few steps of a walking character, not every step.
+// Moving objects get bounds a little larger than they are (a tenth of their size, at least kSlack),
+// kept until the object leaves them: the broadphase then looks for new neighbours every few steps of a
+// walking character, not every step.
 class SlackWorld final : public btDiscreteDynamicsWorld {
  public:
   static constexpr btScalar kSlack = 0.25f;
+  static constexpr btScalar kSlackShare = 0.1f;
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
   // After a move: new bounds for the broadphase when the object has left its old ones.

@@ -77,7 +77,9 @@ void SlackWorld::refreshAabb(btCollisionObject& o) {
   const bool inside = lo.x() >= p.m_aabbMin.x() && lo.y() >= p.m_aabbMin.y() && lo.z() >= p.m_aabbMin.z() &&
                       hi.x() <= p.m_aabbMax.x() && hi.y() <= p.m_aabbMax.y() && hi.z() <= p.m_aabbMax.z();
   if (inside) return;
-  const btVector3 slack(kSlack, kSlack, kSlack);
+  const btVector3 size = hi - lo;
+  const btScalar room = std::max(kSlack, kSlackShare * size[size.maxAxis()]);
+  const btVector3 slack(room, room, room);
   m_broadphasePairCache->setAabb(&p, lo - slack, hi + slack, m_dispatcher1);
 }
 

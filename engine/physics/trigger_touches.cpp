@@ -5,12 +5,35 @@
 namespace hp {
 namespace {
 
-// Whether two convex volumes overlap: their cores (the shapes less their margins) come closer than
-// the margins together. Touching surfaces do not count, as for a trigger read from a manifold.
+// How far a point is from a shape's core (the shape less its margin), for the cores that are a point,
+// a segment or a box; negative for other shapes. `p` is in the shape's own frame.
+btScalar coreDistance2(const btConvexShape& s, const btVector3& p) {
+  switch (s.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return p.length2();
+    case CAPSULE_SHAPE_PROXYTYPE: {  // a segment along Y
+      const btScalar half = static_cast<const btCapsuleShape&>(s).getHalfHeight();
+      return btVector3(p.x(), p.y() - btClamped(p.y(), -half, half), p.z()).length2();
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 core = static_cast<const btBoxShape&>(s).getHalfExtentsWithoutMargin();
+      const btVector3 q(btClamped(p.x(), -core.x(), core.x()), btClamped(p.y(), -core.y(), core.y()),
+                        btClamped(p.z(), -core.z(), core.z()));
+      return (p - q).length2();
+    }
+    default:
+      return -1;
+  }
+}
+
+// Whether two convex volumes overlap: their cores come closer than the margins together (a sphere's
+// margin is its radius). Touching surfaces do not count, as for a trigger read from a manifold.
 bool overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
-  if (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE && b.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    const btScalar reach = a.getMargin() + b.getMargin();  // a sphere's margin is its radius
-    return (tb.getOrigin() - ta.getOrigin()).length2() < reach * reach;
+  const btScalar reach = a.getMargin() + b.getMargin();
+  if (b.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    if (btScalar d2 = coreDistance2(a, ta.invXform(tb.getOrigin())); d2 >= 0) return d2 < reach * reach;
+  } else if (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    if (btScalar d2 = coreDistance2(b, tb.invXform(ta.getOrigin())); d2 >= 0) return d2 < reach * reach;
   }
   btGjkEpaSolver2::sResults r;
   if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), r))

@@ -286,8 +286,9 @@ TEST_P(PairKinds, ReportOnlyWhenOneSideMovesWithABody) {
 INSTANTIATE_TEST_SUITE_P(Pairs, PairKinds, ::testing::ValuesIn(kPairs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A volume slid along X towards a static trigger box of half size 1 at the origin, in steps of 0.01:
-// the touch starts at the first step where the two really overlap, not where they come near.
+// A volume slid along X towards a static trigger at the origin, a box of half size 1 or a ball of
+// radius 1, in steps of 0.01: the touch starts at the first step where the two really overlap, not
+// where they come near.
 struct ReachCase {
   const char* name;
   std::function<void(GameObject&)> build;  // the mover, a kinematic body
@@ -313,29 +314,39 @@ const ReachCase kReaches[] = {
      "Front"},
 };
 
-class TriggerReach : public ::testing::TestWithParam<ReachCase> {};
+class TriggerReach : public ::testing::TestWithParam<std::tuple<ReachCase, bool>> {};
 
 TEST_P(TriggerReach, TheTouchStartsWhereTheVolumesOverlap) {
+  const auto& [c, ballDoor] = GetParam();
   std::vector<std::string> log;
   auto e = makeEngine();
   GameObject& door = object(*e, "Door", {0, 0, 0}, "Door");
-  addBox(door, {2, 2, 2}, true);
+  if (ballDoor) {
+    auto& ball = door.addComponent<SphereCollider>();
+    ball.setRadius(1);
+    ball.setTrigger(true);
+  } else {
+    addBox(door, {2, 2, 2}, true);
+  }
   door.addComponent<ContactLog>(log);
   GameObject& mover = object(*e, "Mover", {-4, 0, 0}, "Mover");
   addBody(mover, true);
-  GetParam().build(mover);
+  c.build(mover);
   float enteredAt = 0;
   for (float x = -4; x < 0 && log.empty(); x += 0.01f) {
     mover.transform().setPosition({x, 0, 0});
     step(*e);
     enteredAt = x;
   }
-  ASSERT_EQ(log, std::vector<std::string>{"Door.enter(" + std::string(GetParam().toucher) + ")"});
-  EXPECT_NEAR(enteredAt + GetParam().reach, -1.0f, 0.015f);
+  ASSERT_EQ(log, std::vector<std::string>{"Door.enter(" + std::string(c.toucher) + ")"});
+  EXPECT_NEAR(enteredAt + c.reach, -1.0f, 0.015f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, TriggerReach, ::testing::ValuesIn(kReaches),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Volumes, TriggerReach, ::testing::Combine(::testing::ValuesIn(kReaches), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "IntoABall" : "IntoABox");
+                         });
 
 TEST(TriggerFlag, TurningAColliderIntoATriggerEndsItsCollisionAndStartsATouch) {
   std::vector<std::string> log;
