@@ -49,7 +49,9 @@ void ContactTracker::update(std::vector<Touch>& touches) {
       std::swap(t.a, t.b);
       t.point.normal = -t.point.normal;
     }
-  std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+  // Not a stable sort, which allocates every step: the touches come in Bullet's order, which is the
+  // same for the same world, so the result still replays.
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
     return Key{x.a->id(), x.b->id()} < Key{y.a->id(), y.b->id()};
   });
   for (auto& [key, pair] : pairs_) pair.seen = false;
@@ -65,10 +67,9 @@ void ContactTracker::update(std::vector<Touch>& touches) {
   }
 
   // Handlers may end any pair (by disabling or destroying): walk a copy of the keys, look each one up.
-  std::vector<Key> keys;
-  keys.reserve(pairs_.size());
-  for (auto& [key, pair] : pairs_) keys.push_back(key);
-  for (const Key& key : keys) {
+  keys_.clear();
+  for (auto& [key, pair] : pairs_) keys_.push_back(key);
+  for (const Key& key : keys_) {
     auto it = pairs_.find(key);
     if (it == pairs_.end()) continue;
     Pair& p = it->second;

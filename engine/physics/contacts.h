@@ -47,6 +47,7 @@ class ContactTracker {
   void exit(const Pair& pair);
 
   std::map<Key, Pair> pairs_;
+  std::vector<Key> keys_;  // reused every step
 };
 
 }  // namespace hp
