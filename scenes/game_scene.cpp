@@ -26,6 +26,7 @@
 #include "game/gameplay/TeacherController.h"
 #include "game/gameplay/TouchPanel.h"
 #include "game/hud/Canvas_Game.h"
+#include "scenes/game_layers.h"
 #include "scenes/game_visuals.h"
 #include "scenes/hud_screen.h"
 #include "scenes/level/level_builder.h"
@@ -170,6 +171,7 @@ class GameSceneBuilder {
   GameSceneBuilder(Engine& e, const GameSceneData& data) : e_(e), d_(data), t_(data.tuning) {}
 
   void build() {
+    setGameLayerRules(e_.system<PhysicsWorld>());
     lv_ = level::buildLevel(e_, d_.level);
     gameplayManager();
     hud();
@@ -223,6 +225,7 @@ class GameSceneBuilder {
   void teacher() {
     GameObject& g = e_.createObject("Teacher");
     g.setTag("Teacher");
+    g.setLayer(kCharactersLayer);
     g.transform().setPosition(lv_.teacherSpawns[1]->transform().position());
     auto& body = g.addComponent<Rigidbody>();
     body.setUseGravity(false);
@@ -276,6 +279,7 @@ class GameSceneBuilder {
   void student() {
     GameObject& g = e_.createObject("Student");
     g.setTag("Student");
+    g.setLayer(kCharactersLayer);
     g.transform().setPosition(lv_.studentStart->transform().position());
     auto& agent = g.addComponent<NavMeshAgent>();
     agent.acceleration = t_.studentAcceleration;

@@ -18,6 +18,7 @@
 #include "game/npc/Npc_DuruVoza.h"
 #include "game/npc/Npc_Mop.h"
 #include "game/npc/Npc_Zone.h"
+#include "scenes/game_layers.h"
 #include "scenes/toml_data.h"
 #include "scenes/ui_kit.h"
 
@@ -103,6 +104,7 @@ class NpcBuilder {
     agent.height = level::kTriggerHeight;
     g.addComponent<FigureRenderer>().kind = figure;
     auto& sensor = movingVolume<SphereCollider>(g, "Npc_Callback");
+    sensor.gameObject().setLayer(kNpcSensorLayer);
     sensor.setRadius(kSensorRadius);
     sensor.setCenter({0, level::kTriggerHeight / 2, 0});
     sensor.gameObject().addComponent<Npc_Callback>();
@@ -116,6 +118,7 @@ class NpcBuilder {
     zone->setParent(&npc, false);
     zone->transform().setLocalPosition({0, 0, 0});
     zone->addComponent<Npc_Zone>();
+    zone->setLayer(kNpcZoneLayer);
     return *zone;
   }
 
@@ -156,6 +159,7 @@ class NpcBuilder {
     body.setRadius(kBodyRadius);
     body.setCenter({0, level::kTriggerHeight / 2, 0});
     body.gameObject().setTag("DuruVoza");
+    body.gameObject().setLayer(kNpcBodyLayer);
     auto& npc = g.addComponent<Npc_DuruVoza>();
     npc.navMeshAgent = g.getComponent<NavMeshAgent>();
     npc.movingPointsParent = lv_.jumpRope.parent;
@@ -178,6 +182,7 @@ class NpcBuilder {
     volume.setRadius(t_.sodaZone);
     volume.setCenter({0, 1, 0});
     zone.addComponent<Npc_Zone>();
+    zone.setLayer(kNpcZoneLayer);
     auto& npc = g.addComponent<Npc_DOdivStudent>();
     npc.shootRandomPersent = t_.sodaShootPercent;
     npc.dOdiv = &shot();

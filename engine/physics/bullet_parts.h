@@ -45,6 +45,9 @@ struct PhysicsLink {
   }
 };
 
+// The layer the layer rules see for an object of the physics.
+int layerOf(const PhysicsLink& l);
+
 inline const PhysicsLink& linkOf(const btCollisionObject* o) {
   return *static_cast<const PhysicsLink*>(o->getUserPointer());
 }
@@ -77,9 +80,12 @@ void volumePose(const Collider& c, Vec3 scale, Vec3& position, Quat& rotation);
 // when it turns bad; `bad` remembers it until the pose is good again.
 bool usablePose(Vec3 position, Quat rotation, bool& bad, const std::function<void(const std::string&)>& report);
 
-// Keeps out of the broadphase what the groups rule out, and a body's touches with its own parts.
+// Keeps out of the broadphase what the groups and the layer rules rule out, and a body's touches with
+// its own parts.
 struct PairFilter final : btOverlapFilterCallback {
+  explicit PairFilter(const PhysicsWorld& w) : world(w) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  const PhysicsWorld& world;
 };
 
 // Trigger pairs only need to know whether they overlap. They learn it from GJK in the near callback and
@@ -105,6 +111,7 @@ class SlackWorld final : public btDiscreteDynamicsWorld {
 };
 
 struct PhysicsWorld::Bullet {
+  explicit Bullet(const PhysicsWorld& w) : filter(w) {}
   btDefaultCollisionConfiguration config;
   TouchDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -50,7 +50,25 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return false;
   const PhysicsLink& a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
   const PhysicsLink& b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-  return !a.body || a.body != b.body;
+  if (a.body && a.body == b.body) return false;
+  return world.layersTouch(layerOf(a), layerOf(b));
+}
+
+int layerOf(const PhysicsLink& l) {
+  if (!l.parts.empty()) return l.parts.front()->layer();
+  return l.body ? l.body->gameObject().layer() : 0;  // a body of triggers alone: its own object's
+}
+
+void PhysicsWorld::setLayersTouch(int a, int b, bool touch) {
+  if (!layerBit(a) || !layerBit(b))
+    return log::error("PhysicsWorld: layers must be from 0 to 31, not " + std::to_string(a) + " and " +
+                      std::to_string(b));
+  for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}})
+    layerTouches_[from] = touch ? layerTouches_[from] | layerBit(to) : layerTouches_[from] & ~layerBit(to);
+}
+
+bool PhysicsWorld::layersTouch(int a, int b) const {
+  return !layerBit(a) || !layerBit(b) || (layerTouches_[a] & layerBit(b)) != 0;
 }
 
 void SlackWorld::updateAabbs() {
@@ -83,7 +101,8 @@ void SlackWorld::refreshAabb(btCollisionObject& o) {
   m_broadphasePairCache->setAabb(&p, lo - slack, hi + slack, m_dispatcher1);
 }
 
-PhysicsWorld::PhysicsWorld(Engine&) : bt_(std::make_unique<Bullet>()), contacts_(std::make_unique<ContactTracker>()) {
+PhysicsWorld::PhysicsWorld(Engine&) : bt_(std::make_unique<Bullet>(*this)), contacts_(std::make_unique<ContactTracker>()) {
+  layerTouches_.fill(kAllLayers);
   bt_->world.setGravity(toBt(gravity_));
   // Static objects sleep and are refreshed only when their transform moves (readTransforms).
   bt_->world.setForceUpdateAllAabbs(false);

@@ -9,6 +9,7 @@
 // object. Calls go to every component of each object, enabled or not, in the order of the pair's
 // collider ids. When a whole scene goes (scene load, shutdown) its pairs end without calls.
 // Ray casts see the world as the last step (or the latest collider change) left it.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -58,6 +59,12 @@ class PhysicsWorld final : public System {
   std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kNoLimit,
                                      std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
+  // Whether colliders on these two layers may touch at all (all may, at first). A rule acts on pairs
+  // that come together after it is set: set the rules before the scene is built. A body made of
+  // several colliders counts as on its first collider's layer. Layers outside 0..31 always touch.
+  void setLayersTouch(int a, int b, bool touch);
+  bool layersTouch(int a, int b) const;
+
   std::size_t colliderCount() const { return colliders_.size(); }  // with a Bullet shape
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t contactCount() const;  // pairs touching now
@@ -91,6 +98,7 @@ class PhysicsWorld final : public System {
   std::unique_ptr<ContactTracker> contacts_;
   std::vector<Collider*> colliders_;  // with a Bullet shape, in the order they came
   std::vector<Rigidbody*> bodies_;
+  std::array<std::uint32_t, 32> layerTouches_;  // bit b of [a]: layers a and b may touch
 };
 
 }  // namespace hp

@@ -348,6 +348,34 @@ INSTANTIATE_TEST_SUITE_P(Volumes, TriggerReach, ::testing::Combine(::testing::Va
                                   (std::get<1>(info.param) ? "IntoABall" : "IntoABox");
                          });
 
+// Three moving volumes overlapping at the origin, on layers 8, 9 and 0; layers 8 and 9 may not touch.
+TEST(LayerRules, LayersThatMayNotTouchNeverPairAndTheOthersStillDo) {
+  std::vector<std::string> log;
+  auto e = makeEngine();
+  physics(*e).setLayersTouch(8, 9, false);
+  EXPECT_FALSE(physics(*e).layersTouch(9, 8));
+  EXPECT_TRUE(physics(*e).layersTouch(8, 8));
+  for (auto [name, layer] : {std::pair{"A", 8}, std::pair{"B", 9}, std::pair{"C", 0}}) {
+    GameObject& g = object(*e, name, {0, 0, 0}, name);
+    g.setLayer(layer);
+    addBox(g, {1, 1, 1}, true);
+    addBody(g, true);
+    g.addComponent<ContactLog>(log);
+  }
+  step(*e, 2);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"A.enter(C)", "B.enter(C)", "C.enter(A)", "C.enter(B)"}));
+
+  physics(*e).setLayersTouch(8, 9, true);  // acts on pairs that come together from now on
+  GameObject& late = object(*e, "D", {0, 0, 0}, "D");
+  late.setLayer(9);
+  addBox(late, {1, 1, 1}, true);
+  addBody(late, true);
+  log.clear();
+  step(*e);
+  EXPECT_NE(std::find(log.begin(), log.end(), "A.enter(D)"), log.end());
+}
+
 TEST(TriggerFlag, TurningAColliderIntoATriggerEndsItsCollisionAndStartsATouch) {
   std::vector<std::string> log;
   auto e = makeEngine();
