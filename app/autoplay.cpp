@@ -83,6 +83,7 @@ int runAutoplay(const Options& opt, const std::filesystem::path& dataRoot, std::
   plan.timeLimit = opt.gameTimeLimit;
   plan.frameDelta = opt.fixedDelta;
   plan.dev = opt.dev;
+  plan.characters = opt.characters;
   int wins = 0, losses = 0, timeouts = 0;
   double gameTime = 0, sim = 0, wallMs = 0;
   for (int i = 0; i < opt.games; ++i) {

@@ -42,6 +42,8 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--games", out.games, "Self-play: number of games")->check(CLI::PositiveNumber);
   cli.add_option("--difficulty", out.difficulty, "Self-play: 0 easy, 1 normal, 2 hard")->check(CLI::Range(0, 2));
   cli.add_option("--speed-mode", out.speedMode, "Self-play: 1 normal speed, 2 double speed")->check(CLI::Range(1, 2));
+  cli.add_flag("--no-characters{false}", out.characters,
+               "Self-play: the chase alone, without the school's other characters (to compare speeds)");
   cli.add_option("--game-time-limit", out.gameTimeLimit, "Self-play: seconds of game time before a game counts as a timeout")
       ->check(CLI::PositiveNumber);
   autoplay->needs(headless);

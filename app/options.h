@@ -32,6 +32,7 @@ struct Options {
   int difficulty = 1;                 // 0 easy, 1 normal, 2 hard
   int speedMode = 1;                  // 1 or 2
   double gameTimeLimit = 900;         // seconds of game time before a game is given up as a timeout
+  bool characters = true;             // the school's other characters in self-play
   // Desktop front end only:
   std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
   std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit

@@ -102,7 +102,7 @@ struct TouchDispatcher final : btCollisionDispatcher {
 // walking character, not every step.
 class SlackWorld final : public btDiscreteDynamicsWorld {
  public:
-  static constexpr btScalar kSlack = 0.25f;
+  static constexpr btScalar kSlack = 0.5f;
   static constexpr btScalar kSlackShare = 0.1f;
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
