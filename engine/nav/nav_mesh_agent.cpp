@@ -244,8 +244,10 @@ void NavMeshAgent::beforeCrowd() {
 bool NavMeshAgent::lostWay() {
   if (!alone()) return state().state == DT_CROWDAGENT_STATE_INVALID;
   NavigationSystem& sys = system();
-  if (seenRevision_ == sys.revision()) return false;
+  // Looked at when carving changed the mesh and whenever new corners bring more of the way in sight.
+  if (seenRevision_ == sys.revision() && !cornersMoved_) return false;
   seenRevision_ = sys.revision();
+  cornersMoved_ = false;
   constexpr int kLookAhead = 10;  // polygons of the way ahead checked, as far as the crowd checks
   dtNavMeshQuery& query = sys.mesh()->query();
   const dtQueryFilter* filter = sys.crowd()->getFilter(0);
@@ -271,6 +273,7 @@ void NavMeshAgent::walkAlone(float dt) {
     ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
                                           &query, filter);
     cornerAge_ = 0;
+    cornersMoved_ = true;
   }
   const Vec3 want = ag.ncorners > 0 ? wantedVelocity(ag) : Vec3{0};
   Vec3 vel = nav::vec(ag.vel);

@@ -99,6 +99,7 @@ class NavMeshAgent : public Component {
   std::unique_ptr<dtCrowdAgent> own_;  // its state while it walks alone
   std::uint64_t seenRevision_ = 0;     // the mesh it last checked its way on, walking alone
   float cornerAge_ = 0;                // seconds since a lone walker last looked its corners up
+  bool cornersMoved_ = false;          // ... and it has not checked the way ahead since
   bool warnedOffMesh_ = false;
   Leg leg_ = Leg::None;
   Vec3 requested_{};      // the destination as asked for
