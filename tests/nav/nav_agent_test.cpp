@@ -226,31 +226,33 @@ TEST(NavAgent, OwnsItsPositionWhileEnabled) {
   EXPECT_LT(flatDistance(a.transform().position(), start), 0.01f) << "moved through the transform, put back";
 }
 
+// A hall for two agents to meet head-on in.
+const GridLevel kHall({
+    "###########",
+    "#.........#",
+    "#W.......E#",
+    "#.........#",
+    "###########",
+});
+
 // One agent at each level of avoidance meets one at the highest head-on in a hall.
 class NavAgentAvoidance : public ::testing::TestWithParam<hp::ObstacleAvoidance> {};
 
 TEST_P(NavAgentAvoidance, AgentsMakeWayForEachOther) {
-  const GridLevel hall({
-      "###########",
-      "#.........#",
-      "#W.......E#",
-      "#.........#",
-      "###########",
-  });
-  NavScene scene(hall);
-  NavMeshAgent& a = scene.agent(hall.at('W'), "A");
-  NavMeshAgent& b = scene.agent(hall.at('E'), "B");
+  NavScene scene(kHall);
+  NavMeshAgent& a = scene.agent(kHall.at('W'), "A");
+  NavMeshAgent& b = scene.agent(kHall.at('E'), "B");
   a.obstacleAvoidance = GetParam();
-  ASSERT_TRUE(a.setDestination(hall.at('E')));
-  ASSERT_TRUE(b.setDestination(hall.at('W')));
+  ASSERT_TRUE(a.setDestination(kHall.at('E')));
+  ASSERT_TRUE(b.setDestination(kHall.at('W')));
   float closest = 1e9f;
   const bool done = scene.runUntil([&] { return arrived(a) && arrived(b); }, 30, [&] {
     closest = std::min(closest, flatDistance(a.transform().position(), b.transform().position()));
   });
   EXPECT_TRUE(done);
   EXPECT_GT(closest, 0.7f) << "two agents of radius 0.5 never walk through each other";
-  EXPECT_LT(flatDistance(a.transform().position(), hall.at('E')), 0.2f);
-  EXPECT_LT(flatDistance(b.transform().position(), hall.at('W')), 0.2f);
+  EXPECT_LT(flatDistance(a.transform().position(), kHall.at('E')), 0.2f);
+  EXPECT_LT(flatDistance(b.transform().position(), kHall.at('W')), 0.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, NavAgentAvoidance,
@@ -259,20 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, NavAgentAvoidance,
                                            hp::ObstacleAvoidance::High));
 
 TEST(NavAgent, AnAgentWalkingAloneNeitherAvoidsNorIsAvoided) {
-  const GridLevel hall({
-      "###########",
-      "#.........#",
-      "#W.......E#",
-      "#.........#",
-      "###########",
-  });
-  NavScene scene(hall);
+  NavScene scene(kHall);
   scene.inCrowd = false;
-  NavMeshAgent& alone = scene.agent(hall.at('W'), "Alone");
+  NavMeshAgent& alone = scene.agent(kHall.at('W'), "Alone");
   scene.inCrowd = true;
-  NavMeshAgent& crowd = scene.agent(hall.at('E'), "Crowd");
-  ASSERT_TRUE(alone.setDestination(hall.at('E')));
-  ASSERT_TRUE(crowd.setDestination(hall.at('W')));
+  NavMeshAgent& crowd = scene.agent(kHall.at('E'), "Crowd");
+  ASSERT_TRUE(alone.setDestination(kHall.at('E')));
+  ASSERT_TRUE(crowd.setDestination(kHall.at('W')));
   float closest = 1e9f;
   EXPECT_TRUE(scene.runUntil([&] { return arrived(alone) && arrived(crowd); }, 30, [&] {
     closest = std::min(closest, flatDistance(alone.transform().position(), crowd.transform().position()));
