@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/shell/GamePause.h"
@@ -33,20 +32,14 @@ void retryLater(hp::Component& owner, const std::string& name, const std::string
 }
 
 void PauseHold::hold(hp::Engine& engine) {
-  auto& audio = engine.system<hp::AudioSystem>();
-  if (!held_) {
-    listenerWasPaused_ = audio.listenerPaused();
-    held_ = true;
-  }
-  engine.system<GamePause>().hold(owner_);
-  audio.setListenerPaused(true);
+  held_ = true;
+  engine.system<GamePause>().hold(owner_, true);
 }
 
 void PauseHold::release(hp::Engine& engine) {
   if (!held_) return;
   held_ = false;
   engine.system<GamePause>().release(owner_);
-  engine.system<hp::AudioSystem>().setListenerPaused(listenerWasPaused_);
 }
 
 std::function<void()> once(std::function<void()> action) {

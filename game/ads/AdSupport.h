@@ -30,19 +30,18 @@ class RetryDelay {
 void retryLater(hp::Component& owner, const std::string& name, const std::string& what, RetryDelay& delay,
                 std::function<void()> attempt);
 
-// An ad's pause: it freezes the game under its owner's name in the shared pause (GamePause) and
-// holds the sound, giving the sound back as it found it when released.
+// An ad's pause: it freezes the game and holds the sound under its owner's name in the shared pause
+// (GamePause).
 class PauseHold {
  public:
   explicit PauseHold(std::string owner) : owner_(std::move(owner)) {}
-  void hold(hp::Engine& engine);  // holding twice keeps what the first hold found
+  void hold(hp::Engine& engine);  // holding twice is holding once
   void release(hp::Engine& engine);
   bool held() const { return held_; }
 
  private:
   std::string owner_;
   bool held_ = false;
-  bool listenerWasPaused_ = false;
 };
 
 // An action that runs at most once however often it is called: networks may report a reward twice.

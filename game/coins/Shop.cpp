@@ -4,7 +4,6 @@
 #include <ctime>
 #include <limits>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/prefs.h"
 #include "game/ads/AdsController.h"
 #include "game/shell/GamePause.h"
@@ -91,20 +90,15 @@ void Shop::MY_ShowError(const std::string& message) {
   go_PanelError->setActive(true);
 }
 
-// The time scale follows the shared pause rule: a resume never wakes a game still under another
-// pause, and one without a pause of the wallet's own changes nothing.
+// Time and sound follow the shared pause rule: a resume never wakes a game still under another
+// pause, gives the sound back as it was (a player who had turned it off stays muted), and one
+// without a pause of the wallet's own changes nothing.
 void Shop::MY_GamePause(bool isPause) {
-  auto& audio = engine().system<hp::AudioSystem>();
   auto& pause = engine().system<GamePause>();
-  if (isPause) {
-    if (!pause.held(kPauseOwner)) _listenerWasPaused = audio.listenerPaused();
-    pause.hold(kPauseOwner);
-    audio.setListenerPaused(true);
-  } else {
-    // Resuming gives back the sound as it was: a player who had turned it off stays muted.
-    if (pause.held(kPauseOwner)) audio.setListenerPaused(_listenerWasPaused);
+  if (isPause)
+    pause.hold(kPauseOwner, true);
+  else
     pause.release(kPauseOwner);
-  }
   go_PanelPause->setActive(isPause);
 }
 

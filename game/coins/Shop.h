@@ -67,6 +67,5 @@ class Shop : public Singleton<Shop> {
   void _ShowWatchAds();
 
   static constexpr const char* kPauseOwner = "Shop";  // the wallet's name in the shared pause
-  bool _listenerWasPaused = false;
   int _goods = 0;
 };

@@ -5,6 +5,10 @@
 // speed mode) and only the last one released gives it back: closing one pause never wakes a game
 // that is still under another, and a game in speed mode 2 goes on at 2.
 //
+// A pause may hold the sound off too (the wallet's pause panel, an ad): the sound goes off with the
+// first such pause and comes back as it was found only when the last of them is released, in
+// whatever order they end.
+//
 // An owner releases its pauses before it goes (a scene object in its onDestroy at the latest).
 #include <string>
 #include <string_view>
@@ -17,7 +21,7 @@ class GamePause : public hp::System {
   explicit GamePause(hp::Engine& engine) : engine_(engine) {}
 
   // Holding a pause that is already held changes nothing.
-  void hold(std::string_view owner);
+  void hold(std::string_view owner, bool muteSound = false);
   // Releasing a pause that is not held changes nothing.
   void release(std::string_view owner);
   bool held(std::string_view owner) const;
@@ -27,7 +31,14 @@ class GamePause : public hp::System {
   void setTimeScale(float scale);
 
  private:
+  struct Holder {
+    std::string owner;
+    bool mutes;
+  };
+  bool muting() const;
+
   hp::Engine& engine_;
-  std::vector<std::string> owners_;
-  float resumeScale_ = 1;  // the time scale in force when the first pause was taken
+  std::vector<Holder> owners_;
+  float resumeScale_ = 1;       // the time scale in force when the first pause was taken
+  bool soundWasOff_ = false;    // the sound setting when the first muting pause was taken
 };

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "game/shell/GamePause.h"
 #include "tests/game/hud_world.h"
 
@@ -50,6 +51,46 @@ TEST(HudPauseRule, OnlyTheLastPauseReleasedGivesBackTheScaleTheFirstOneFound) {
       EXPECT_EQ(e->time().timeScale, s.scale) << s.owner << (s.hold ? " holds" : " releases");
     }
     EXPECT_FALSE(pause.paused());
+  }
+}
+
+// Pauses that hold the sound end in any order: the sound stays off until the last of them ends and
+// then is as the player had it; a pause that does not hold the sound leaves it alone.
+TEST(HudPauseRule, TheSoundComesBackAsItWasOnlyWithTheLastMutingPause) {
+  struct Step {
+    const char* owner;
+    bool hold;
+    bool mutes;      // for a hold
+    bool soundOff;   // after the step
+  };
+  struct Case {
+    const char* name;
+    bool soundOffBefore;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"released in the order taken", false,
+       {{"wallet", true, true, true}, {"ad", true, true, true}, {"wallet", false, false, true}, {"ad", false, false, false}}},
+      {"released in the other order", false,
+       {{"wallet", true, true, true}, {"ad", true, true, true}, {"ad", false, false, true}, {"wallet", false, false, false}}},
+      {"the player had it off", true,
+       {{"wallet", true, true, true}, {"ad", true, true, true}, {"wallet", false, false, true}, {"ad", false, false, true}}},
+      {"a quiet pause in between", false,
+       {{"menu", true, false, false}, {"ad", true, true, true}, {"menu", false, false, true}, {"ad", false, false, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = makeEngine();
+    auto& audio = e->system<hp::AudioSystem>();
+    audio.setListenerPaused(c.soundOffBefore);
+    auto& pause = e->system<GamePause>();
+    for (const Step& s : c.steps) {
+      if (s.hold)
+        pause.hold(s.owner, s.mutes);
+      else
+        pause.release(s.owner);
+      EXPECT_EQ(audio.listenerPaused(), s.soundOff) << s.owner << (s.hold ? " holds" : " releases");
+    }
   }
 }
 
