@@ -88,9 +88,10 @@ struct PairFilter final : btOverlapFilterCallback {
   const PhysicsWorld& world;
 };
 
-// Trigger pairs only need to know whether they overlap. They learn it from GJK in the near callback and
-// never build a contact manifold, whose penetration search cost more than the rest of a step. Pairs
-// with a concave side go Bullet's own way and are read from their manifolds.
+// Trigger pairs only need to know whether they overlap. They learn it in the near callback, by
+// distance for spheres and by GJK otherwise, and never build a contact manifold, whose penetration
+// search cost more than the rest of a step. Pairs with a concave side go Bullet's own way and are
+// read from their manifolds.
 struct TouchDispatcher final : btCollisionDispatcher {
   explicit TouchDispatcher(btCollisionConfiguration* config);
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
