@@ -10,8 +10,9 @@ PanelLoadingApp::PanelLoadingApp() {
 }
 
 void PanelLoadingApp::update() {
-  // A time scale of 0 is somebody's open pause (an ad, the pause menu): it stays.
-  if (time().timeScale != 0) time().timeScale = 1;
+  // A time scale of 0 is somebody's open pause (an ad, the pause menu): it stays. A game started
+  // while the strip is still up plays at its own speed mode.
+  if (time().timeScale != 0 && engine().scenes().activeScene().name != "Game") time().timeScale = 1;
   if (isLoaded) return;
   percent += time().deltaTime * 17.5f;
   textPercent->text = std::to_string(int(percent)) + " %";

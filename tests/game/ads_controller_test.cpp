@@ -231,6 +231,17 @@ TEST(AdsPause, LoadingStripKeepsTimeScaleOneButNotOverAPause) {
   EXPECT_FALSE(w.shown(hp::test::kLoadingPanel));
 }
 
+TEST(AdsPause, AGameStartedUnderTheLoadingStripKeepsItsSpeedMode) {
+  AdsWorld w("never");
+  w.start();
+  ASSERT_TRUE(w.e->scenes().loadScene("Game"));
+  w.step();
+  w.e->time().timeScale = 2;  // the game's speed mode 2
+  w.step(30);
+  EXPECT_TRUE(w.shown(hp::test::kLoadingPanel)) << "the strip is still up";
+  EXPECT_EQ(w.timeScale(), 2);
+}
+
 struct FailCase {
   const char* name;
   int network;
