@@ -29,7 +29,9 @@ TEST_P(Flags, ExitAsDocumented) {
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(r.out.find(GetParam().stdoutHas), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(GetParam().stderrHas), std::string::npos) << r.err;
-  if (GetParam().exitCode == 2) EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  if (GetParam().exitCode == 2) {
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

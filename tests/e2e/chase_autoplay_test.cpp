@@ -67,7 +67,9 @@ TEST_P(ChaseSelfPlay, SeededGamesAllEndWithAResultAndASeedReplaysItsGame) {
     // The HUD counts whole seconds from its first frame; the game may end just before a tick.
     double lag = g["sim_seconds"].get<double>() - g["time"].get<double>();
     EXPECT_TRUE(lag >= 0 && lag < 1.05) << g;
-    if (g["result"] == "loss") EXPECT_GE(g["notebooks"].get<int>(), 7) << g;  // out only with every notebook
+    if (g["result"] == "loss") {
+      EXPECT_GE(g["notebooks"].get<int>(), 7) << g;  // out only with every notebook
+    }
   }
   const std::size_t k = 7;
   auto again = play(d, kSeed + k, 1);

@@ -31,7 +31,9 @@ TEST(FlowBot, TakesTheTeacherOnlyInAGameAndLetsGoWhenTold) {
     c += {get("Canvas_Game/Rule/RuleFill", "gauge " + std::to_string(i)), advance(0.5)};
   auto launch = player.launch(c, true);
   for (auto& a : launch.answers)
-    if (!a.contains("id")) EXPECT_EQ(a["ok"], true) << a;
+    if (!a.contains("id")) {
+      EXPECT_EQ(a["ok"], true) << a;
+    }
 
   EXPECT_EQ(launch.answer("on the menu")["ok"], false);
   EXPECT_EQ(launch.answer("on the menu")["error"],

@@ -90,7 +90,9 @@ TEST(NpcMopTrip, FourWaypointsNeverTheSameTwiceInARowThenHomeAndARestInRange) {
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_NE(std::find(m.route.movingPoints.begin(), m.route.movingPoints.end(), trip.waypoints[i]),
                 m.route.movingPoints.end());
-      if (i) EXPECT_NE(trip.waypoints[i], trip.waypoints[i - 1]);
+      if (i) {
+        EXPECT_NE(trip.waypoints[i], trip.waypoints[i - 1]);
+      }
     }
     EXPECT_GE(trip.restSeconds, m.minMaxTimer.x - 0.05) << "trip " << t;
     EXPECT_LT(trip.restSeconds, m.minMaxTimer.y - 1 + 0.05) << "trip " << t;
