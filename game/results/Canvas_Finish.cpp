@@ -67,6 +67,11 @@ void sendOnce(hp::Prefs& prefs, const char* flagKey, Report report) {
 
 }  // namespace
 
+const char* Canvas_Finish::BestTimeKey(int difficulty) {
+  const DifficultyRow* row = rowOf(difficulty);
+  return row ? row->bestTimeKey : nullptr;
+}
+
 Canvas_Finish::Canvas_Finish() {
   expose("UA_Menu", [this] { UA_Menu(); });
   expose("UA_OpenLeaderboard", [this] { UA_OpenLeaderboard(); });

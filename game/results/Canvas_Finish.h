@@ -30,6 +30,8 @@ class Canvas_Finish : public hp::Component {
 
   // Minutes and seconds, each at least two digits: 75 -> "01:15", 6000 -> "100:00".
   static std::string _TimeRender(int seconds);
+  // The store key of a difficulty's best time (0 easy, 1 normal, 2 hard), null for another number.
+  static const char* BestTimeKey(int difficulty);
 
  private:
   void _ShowResult();

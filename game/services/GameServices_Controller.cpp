@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "game/results/Canvas_Finish.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -96,6 +97,7 @@ void GameServices_Controller::_LoginResult(bool success) {
       prefs().setInt(firstLaunchKey, 1);
     }
     _CountLaunchDay();
+    _SendStoredBestTimes();
   }
   hp::log::info(std::string("Login success: ") + boolText(success));
 }
@@ -159,9 +161,25 @@ void GameServices_Controller::MY_Seconds_50_Normal() { _SubmitAchivment(SECONDS_
 void GameServices_Controller::MY_Seconds_60_Hard() { _SubmitAchivment(SECONDS_60_HARD); }
 void GameServices_Controller::MY_Win_IsNightMode() { _SubmitAchivment(WIN_NIGHT_MODE); }
 
-void GameServices_Controller::MY_Leaderboard_TimeEasy(long long score) { _SubmitLeaderboardScore(TIME_EASY, score); }
-void GameServices_Controller::MY_Leaderboard_TimeNormal(long long score) { _SubmitLeaderboardScore(TIME_NORMAL, score); }
-void GameServices_Controller::MY_Leaderboard_TimeHard(long long score) { _SubmitLeaderboardScore(TIME_HARD, score); }
+void GameServices_Controller::MY_Leaderboard_TimeEasy(long long score) { _SubmitBestTime(0, score); }
+void GameServices_Controller::MY_Leaderboard_TimeNormal(long long score) { _SubmitBestTime(1, score); }
+void GameServices_Controller::MY_Leaderboard_TimeHard(long long score) { _SubmitBestTime(2, score); }
+
+void GameServices_Controller::_SubmitBestTime(int difficulty, long long seconds) {
+  const std::string sentKey = std::string(sentPrefix) + Canvas_Finish::BestTimeKey(difficulty);
+  _SubmitLeaderboardScore(TIME_EASY + difficulty, seconds, [this, sentKey, seconds] {
+    prefs().setInt(sentKey, int(seconds));
+  });
+}
+
+void GameServices_Controller::_SendStoredBestTimes() {
+  for (int d = TIME_EASY; d <= TIME_HARD; ++d) {
+    const char* key = Canvas_Finish::BestTimeKey(d);
+    const int best = prefs().getInt(key, Canvas_Finish::kNoBestTime);
+    const int sent = prefs().getInt(std::string(sentPrefix) + key, Canvas_Finish::kNoBestTime);
+    if (best != Canvas_Finish::kNoBestTime && best != sent) _SubmitBestTime(d, best);
+  }
+}
 void GameServices_Controller::MY_Leaderboard_NumberOfLaunches(long long score) {
   _SubmitLeaderboardScore(NUMBER_OF_LAUNCHES, score);
 }
@@ -193,12 +211,16 @@ void GameServices_Controller::_AchievementSUbmitted(bool success, ErrorKind erro
     hp::log::error(std::string("Achivement failed to submit: ") + hp::gameservices::errorKindName(error));
 }
 
-void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long long score) {
+void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long long score,
+                                                     std::function<void()> sent) {
   if (!_isSuccessLogged) return;
   ServiceLeaderboard l = allLeaderboards[std::size_t(leaderboardIndex)];
   hp::log::info("Submit Score: " + std::to_string(score) + " to leaderboard " + Name(l));
   _service->submitScore(score, idAt(catalog.leaderboards, int(l)),
-                        [this](bool success, ErrorKind error) { _ScoreSubmitted(success, error); });
+                        [this, sent = std::move(sent)](bool success, ErrorKind error) {
+                          if (success && sent) sent();
+                          _ScoreSubmitted(success, error);
+                        });
 }
 
 void GameServices_Controller::_ScoreSubmitted(bool success, ErrorKind error) {

@@ -4,6 +4,7 @@
 // scores by the game's own index numbers, logs every request and answer, and opens the service's two
 // screens. While the player is not signed in every request is dropped without a word. The results
 // screen and the menu reach it through GameServicesCalls, to which it attaches itself.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,8 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   // Our own key: the full local date (yyyymmdd) of the last counted day. The day of the month alone
   // would take the same day a month later for the same day, and 4 March then 5 April for consecutive.
   static constexpr const char* lastDateKey = "GameServices : Last Date";
+  // Before a best time's key ("Best Time - Easy", ...): the best time the leaderboard has.
+  static constexpr const char* sentPrefix = "GameServices : Sent ";
 
   // ---- scene data ----
   hp::gameservices::Catalog catalog;  // entry i of each list is ServiceAchievement / ServiceLeaderboard i
@@ -102,7 +105,12 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   std::optional<DateTime> _NewDay();
   void _SubmitAchivment(int achivmentIndex);
   void _AchievementSUbmitted(bool success, hp::gameservices::ErrorKind error);
-  void _SubmitLeaderboardScore(int leaderboardIndex, long long score);
+  // `sent` runs once the service has taken the score.
+  void _SubmitLeaderboardScore(int leaderboardIndex, long long score, std::function<void()> sent = {});
+  // A best time goes to its leaderboard and is noted as sent once the service has it.
+  void _SubmitBestTime(int difficulty, long long seconds);
+  // Best times won while signed out reach the leaderboards at the next sign-in, each once.
+  void _SendStoredBestTimes();
   void _ScoreSubmitted(bool success, hp::gameservices::ErrorKind error);
 
   bool _isSuccessLogged = false;

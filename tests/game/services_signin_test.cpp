@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/results/Canvas_Finish.h"
 #include "tests/game/services_world.h"
 #include "tests/support/temp_dir.h"
 
@@ -156,6 +157,33 @@ TEST(ServicesSignIn, SignInIsAnsweredNoSoonerThanTheNextFrame) {
   EXPECT_TRUE(GameServices_Controller::This()->IsSignedIn());
   EXPECT_EQ(hp::Log::get().count("Login success: True", mark), 1u);
   e.shutdown();
+}
+
+// A best time won while signed out (the results screen's submission is dropped) reaches its
+// leaderboard at the next sign-in, and only once; one sent while signed in is not sent again.
+TEST(ServicesSignIn, BestTimesWonWhileSignedOutReachTheLeaderboardsAtTheNextSignIn) {
+  NoDate none;
+  hp::test::TempDir dir;
+  {
+    ServicesWorld::Setup offline;
+    offline.offline = true;
+    ServicesWorld w(dir.path(), offline);
+    w.prefs().setInt(Canvas_Finish::BestTimeKey(1), 95);
+    w.controller().MY_Leaderboard_TimeNormal(95);
+    w.settle();
+  }
+  {
+    ServicesWorld w(dir.path());
+    ASSERT_TRUE(w.service().best("fastest-catch-normal"));
+    EXPECT_EQ(w.service().best("fastest-catch-normal")->score, 95);
+    EXPECT_FALSE(w.service().best("fastest-catch-easy")) << "no easy game was won";
+    w.prefs().setInt(Canvas_Finish::BestTimeKey(0), 80);  // won now, sent at once
+    w.controller().MY_Leaderboard_TimeEasy(80);
+    w.settle();
+    EXPECT_EQ(w.service().best("fastest-catch-easy")->score, 80);
+  }
+  ServicesWorld again(dir.path());
+  for (const std::string& line : again.requests()) EXPECT_EQ(line.rfind("Submit Score", 0), std::string::npos) << line;
 }
 
 // The service remembers a player who signed in; at the next start it reports them signed in at
