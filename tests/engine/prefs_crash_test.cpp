@@ -2,8 +2,6 @@
 // shot with SIGKILL at random times; every frame it saw committed must be in the file afterwards,
 // whole (one transaction per frame).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -11,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "tests/support/kill_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,13 +34,6 @@ void setFrame(hp::Prefs& p, std::int32_t n) {
   }
 }
 
-// The last whole frame number in the pipe, or `fallback` when the child reported none.
-std::int32_t lastReported(int fd, std::int32_t fallback) {
-  std::int32_t n = 0;
-  while (read(fd, &n, sizeof n) == sizeof n) fallback = n;
-  return fallback;
-}
-
 TEST(PrefsCrash, EveryReportedCommitSurvivesSigkill) {
   hp::test::TempDir dir;
   const auto file = dir / "settings.db";
@@ -53,22 +45,10 @@ TEST(PrefsCrash, EveryReportedCommitSurvivesSigkill) {
   int roundsWithProgress = 0;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      writeFrames(file, fds[1]);
-    }
-    close(fds[1]);
-    usleep(useconds_t(killAfterUs(rng)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-    std::int32_t reported = lastReported(fds[0], known);
-    close(fds[0]);
+    const auto k = hp::test::runUntilKilled<std::int32_t>([&](int fd) { writeFrames(file, fd); },
+                                                         std::chrono::microseconds(killAfterUs(rng)), false);
+    ASSERT_TRUE(k.running) << "the writer stopped by itself with " << k.exitCode;
+    const std::int32_t reported = k.reported ? k.last : known;
 
     auto mark = hp::Log::get().mark();
     auto r = hp::Prefs::open(file);

@@ -2,8 +2,6 @@
 // frame and is shot with SIGKILL at random moments; afterwards the coins spent always match the items
 // owned, and nothing is negative.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -16,6 +14,7 @@
 #include "game/shell/MultiSceneManager.h"
 #include "scenes/shop_screens.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/kill_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -57,15 +56,6 @@ Stored readStore(const hp::Prefs& p) {
   }
 }
 
-// Blocks until the child reports its first purchase; false when it ended first.
-bool firstReport(int fd, std::int64_t& out) { return read(fd, &out, sizeof out) == sizeof out; }
-
-std::int64_t lastReport(int fd, std::int64_t fallback) {
-  std::int64_t n = 0;
-  while (read(fd, &n, sizeof n) == sizeof n) fallback = n;
-  return fallback;
-}
-
 TEST(CoinsCrash, APurchaseIsAllOrNothingUnderSigkill) {
   hp::test::TempDir dir;
   const auto file = dir / "settings.db";
@@ -82,24 +72,11 @@ TEST(CoinsCrash, APurchaseIsAllOrNothingUnderSigkill) {
   constexpr int kKills = 40;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      buyForever(file, fds[1]);
-    }
-    close(fds[1]);
-    std::int64_t reported = 0;
-    bool started = firstReport(fds[0], reported);
-    if (started) usleep(useconds_t(killAfterUs(rng)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(started && WIFSIGNALED(status)) << "the buyer stopped by itself with " << WEXITSTATUS(status);
-    reported = lastReport(fds[0], reported);
-    close(fds[0]);
+    // Shot only once it has bought something: the kill must land among purchases.
+    const auto k = hp::test::runUntilKilled<std::int64_t>([&](int fd) { buyForever(file, fd); },
+                                                         std::chrono::microseconds(killAfterUs(rng)), true);
+    ASSERT_TRUE(k.reported && k.running) << "the buyer stopped by itself with " << k.exitCode;
+    const std::int64_t reported = k.last;
 
     auto r = hp::Prefs::open(file);
     ASSERT_TRUE(r.prefs) << r.error;
