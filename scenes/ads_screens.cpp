@@ -1,6 +1,5 @@
 #include "scenes/ads_screens.h"
 
-#include <sstream>
 
 #include "game/ads/AdRepeater.h"
 #include "game/ads/Ads_Kestra.h"
@@ -23,54 +22,15 @@ namespace {
 
 // ---- reading ----
 
-struct Reader {
-  const toml::table& t;
-  const fs::path& file;
+constexpr double kHour = 3600, kDay = 86400;  // seconds
 
-  std::string where(std::string_view path) const {
-    auto at = t.at_path(path).node()->source().begin;
-    return file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": '" + std::string(path) +
-           "' ";
-  }
-  std::string text(std::string_view path) const { return requireValue<std::string>(t, file, path); }
-  double number(std::string_view path, double lo, double hi) const {
-    double v = requireValue<double>(t, file, path);
-    if (!(v >= lo && v <= hi)) {
-      std::ostringstream range;
-      range << "must be from " << lo << " to " << hi;
-      throw DataError(where(path) + range.str());
-    }
-    return v;
-  }
-  double positive(std::string_view path) const {
-    double v = requireValue<double>(t, file, path);
-    if (!(v > 0)) throw DataError(where(path) + "must be above 0");
-    return v;
-  }
-  std::vector<bool> flags(std::string_view path) const {
-    auto node = t.at_path(path);
-    const toml::array* list = node.as_array();
-    if (!list) {
-      requireValue<bool>(t, file, path);  // missing: says so
-      throw DataError(where(path) + "must be a list of true and false");
-    }
-    std::vector<bool> out;
-    for (auto& item : *list) {
-      auto* v = item.as_boolean();
-      if (!v) throw DataError(where(path) + "must be a list of true and false");
-      out.push_back(v->get());
-    }
-    return out;
-  }
-};
-
-ads::FillProfile readProfile(const Reader& r, const std::string& name) {
+ads::FillProfile readProfile(const DataReader& r, const std::string& name) {
   std::string p = "profiles." + name + ".";
   ads::FillProfile f;
   f.name = name;
   f.fillRate = r.number(p + "fill_rate", 0, 1);
-  f.latencyMin = r.number(p + "latency_min_s", 0, 3600);
-  f.latencyMax = r.number(p + "latency_max_s", f.latencyMin, 3600);
+  f.latencyMin = r.number(p + "latency_min_s", 0, kHour);
+  f.latencyMax = r.number(p + "latency_max_s", f.latencyMin, kHour);
   f.syncFailRate = r.number(p + "sync_fail_rate", 0, 1);
   f.showFailRate = r.number(p + "show_fail_rate", 0, 1);
   f.initFailRate = r.number(p + "init_fail_rate", 0, 1);
@@ -191,9 +151,7 @@ void settings(AdsController& c, const AdsData& d) {
 }  // namespace
 
 AdsData loadAds(const fs::path& dataRoot) {
-  fs::path file = dataRoot / "ads.toml";
-  toml::table t = loadToml(file);
-  Reader r{t, file};
+  DataReader r(dataRoot / "ads.toml");
   AdsData d;
   d.kestra = {r.text("kestra.app_open_android"),     r.text("kestra.app_open_iphone"),
               r.text("kestra.banner_android"),       r.text("kestra.banner_iphone"),
@@ -207,23 +165,23 @@ AdsData loadAds(const fs::path& dataRoot) {
               r.text("murrel.rewarded_android"),
               r.text("murrel.rewarded_iphone")};
   if (!ads::mediation::isValidSdkKey(d.murrel.sdkKey))
-    throw DataError(r.where("murrel.sdk_key") + "is not a mediation SDK key (86 letters, digits, '_' or '-')");
+    r.fail("murrel.sdk_key", "is not a mediation SDK key (86 letters, digits, '_' or '-')");
   d.plexaGameIdAndroid = r.text("plexa.game_id_android");
   d.plexaGameIdIphone = r.text("plexa.game_id_iphone");
   for (const char* key : {"plexa.game_id_android", "plexa.game_id_iphone"})
-    if (!digits(r.text(key))) throw DataError(r.where(key) + "must be digits");
-  d.useBanner = requireValue<bool>(t, file, "banners.use");
-  d.bannerPosition = ads::mobile::AdPosition(int(r.number("banners.position", 0, 6)));
+    if (!digits(r.text(key))) r.fail(key, "must be digits");
+  d.useBanner = r.flag("banners.use");
+  d.bannerPosition = ads::mobile::AdPosition(r.integer("banners.position", 0, 6));
   d.bannerInScene = r.flags("banners.shown_in_scenes");
-  d.repeaterFirst = float(r.number("repeater.first_s", 0, 86400));
-  d.repeaterEvery = float(r.positive("repeater.every_s"));
-  d.openTimeout = float(r.positive("controller.open_timeout_s"));
-  d.showTimeout = float(r.positive("controller.show_timeout_s"));
-  d.lengths = {r.positive("lengths.interstitial_s"), r.positive("lengths.rewarded_s"),
-               r.positive("lengths.app_open_s")};
+  d.repeaterFirst = float(r.number("repeater.first_s", 0, kDay));
+  d.repeaterEvery = float(r.number("repeater.every_s", 1, kDay));
+  d.openTimeout = float(r.number("controller.open_timeout_s", 0.5, 60));
+  d.showTimeout = float(r.number("controller.show_timeout_s", 1, kHour));
+  d.lengths = {r.number("lengths.interstitial_s", 0.5, kHour), r.number("lengths.rewarded_s", 0.5, kHour),
+               r.number("lengths.app_open_s", 0.5, kHour)};
   for (const char* name : kAdsProfiles) d.profiles[name] = readProfile(r, name);
   d.profile = r.text("profile");
-  if (!d.profiles.count(d.profile)) throw DataError(r.where("profile") + "names no profile of this file");
+  if (!d.profiles.count(d.profile)) r.fail("profile", "names no profile of this file");
   return d;
 }
 

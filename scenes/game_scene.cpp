@@ -1,8 +1,6 @@
 #include "scenes/game_scene.h"
 
-#include <limits>
 #include <memory>
-#include <sstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -36,118 +34,59 @@
 namespace hp::scenes {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+// Three [min, max] pairs of whole seconds with min below max, by difficulty.
+std::array<std::pair<int, int>, 3> mopTimer(const DataReader& r) {
+  r.requireList("mop.timer", 3, "[min, max] pairs");
+  std::array<std::pair<int, int>, 3> out{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string at = "mop.timer[" + std::to_string(i) + "]";
+    r.requireList(at, 2, "whole seconds, min below max");
+    auto lo = r.integer(at + "[0]", 0, 3599);
+    out[i] = {int(lo), int(r.integer(at + "[1]", lo + 1, 3600))};
+  }
+  return out;
+}
 
-// Reads one tuning file with errors that name the line of the value at fault.
-class TuningReader {
- public:
-  TuningReader(const std::filesystem::path& file) : file_(file), t_(loadToml(file)) {}
+std::array<float, 3> byDifficulty(const DataReader& r, std::string_view path, double min, double max) {
+  auto v = r.numbers(path, 3, min, max);
+  return {float(v[0]), float(v[1]), float(v[2])};
+}
 
-  float number(std::string_view path, float min, float max = kInf) const {
-    auto node = require(path);
-    auto v = node.value<double>();
-    if (!v) fail(node, path, "must be a number");
-    check(node, path, float(*v), min, max);
-    return float(*v);
-  }
-  int integer(std::string_view path, int min, int max = std::numeric_limits<int>::max()) const {
-    auto node = require(path);
-    auto v = node.value_exact<std::int64_t>();
-    if (!v) fail(node, path, "must be a whole number");
-    check(node, path, float(*v), float(min), float(max));
-    return int(*v);
-  }
-  std::string text(std::string_view path) const { return requireValue<std::string>(t_, file_, path); }
-
-  std::vector<float> numbers(std::string_view path, std::size_t count, float min, float max = kInf) const {
-    auto node = require(path);
-    const toml::array* a = node.as_array();
-    if (!a || a->size() != count) fail(node, path, "must be a list of " + std::to_string(count) + " numbers");
-    std::vector<float> out;
-    for (const toml::node& item : *a) {
-      auto v = item.value<double>();
-      toml::node_view<const toml::node> view{item};
-      if (!v) fail(view, path, "must hold numbers only");
-      check(view, path, float(*v), min, max);
-      out.push_back(float(*v));
-    }
-    return out;
-  }
-  std::array<float, 3> byDifficulty(std::string_view path, float min) const {
-    auto v = numbers(path, 3, min);
-    return {v[0], v[1], v[2]};
-  }
-  // Three [min, max] pairs of whole seconds with min below max.
-  std::array<std::pair<int, int>, 3> pairs(std::string_view path) const {
-    auto node = require(path);
-    const toml::array* a = node.as_array();
-    if (!a || a->size() != 3) fail(node, path, "must be a list of 3 [min, max] pairs");
-    std::array<std::pair<int, int>, 3> out{};
-    for (std::size_t i = 0; i < 3; ++i) {
-      toml::node_view<const toml::node> view{a->at(i)};
-      const toml::array* p = view.as_array();
-      auto lo = p && p->size() == 2 ? p->at(0).value_exact<std::int64_t>() : std::nullopt;
-      auto hi = p && p->size() == 2 ? p->at(1).value_exact<std::int64_t>() : std::nullopt;
-      if (!lo || !hi || *lo < 0 || *lo >= *hi) fail(view, path, "pairs must be whole seconds [min, max] with min below max");
-      out[i] = {int(*lo), int(*hi)};
-    }
-    return out;
-  }
-
- private:
-  toml::node_view<const toml::node> require(std::string_view path) const {
-    auto node = t_.at_path(path);
-    if (!node) throw DataError(file_.string() + ":1:1: missing value '" + std::string(path) + "'");
-    return node;
-  }
-  void check(toml::node_view<const toml::node> node, std::string_view path, float v, float min, float max) const {
-    if (v >= min && v <= max) return;
-    std::ostringstream what;
-    what << "must be ";
-    if (max == kInf) what << "at least " << min;
-    else what << "from " << min << " to " << max;
-    fail(node, path, what.str() + ", not " + std::to_string(v));
-  }
-  [[noreturn]] void fail(toml::node_view<const toml::node> node, std::string_view path, const std::string& what) const {
-    auto where = node.node()->source().begin;
-    std::ostringstream out;
-    out << file_.string() << ':' << where.line << ':' << where.column << ": '" << path << "' " << what;
-    throw DataError(out.str());
-  }
-
-  std::filesystem::path file_;
-  toml::table t_;
-};
+std::vector<float> delays(const DataReader& r, std::string_view path) {
+  constexpr double kShortest = 0.01;  // a zero delay would fill the gauge in no time at all
+  auto v = r.numbers(path, 7, kShortest, 60);
+  return {v.begin(), v.end()};
+}
 
 }  // namespace
 
 ChaseTuning loadChaseTuning(const std::filesystem::path& file) {
-  TuningReader r(file);
-  constexpr float kPositiveDelay = 0.01f;  // a zero delay would fill the gauge in no time at all
+  DataReader r(file);
+  auto real = [&](std::string_view path, double min, double max) { return float(r.number(path, min, max)); };
+  constexpr double kFarthest = 1000;  // world units: more than across the largest level
   ChaseTuning c;
-  c.levelFile = r.text("level");
-  c.teacherMoveTime = r.number("director.teacher_move_time", 0.05f, 10);
-  c.visionDistance = r.integer("director.vision_distance", 0, 1000);
-  c.teacherMoveSpeed = r.number("teacher.move_speed", 0, 100);
-  c.teacherRadius = r.number("teacher.radius", 0.1f, 1.5f);
-  c.studentSpeed = r.byDifficulty("student.speed", 0);
-  c.studentStaminaSpeed = r.byDifficulty("student.stamina_speed", 0);
-  c.roomEnterMinDistance = r.number("student.room_enter_min_distance", 0);
-  c.studentAcceleration = r.number("student.acceleration", 0.1f);
-  c.studentAngularSpeed = r.number("student.angular_speed", 1);
-  c.studentRadius = r.number("student.radius", 0.1f, 1.5f);
-  c.delays = {r.numbers("delays.easy", 7, kPositiveDelay), r.numbers("delays.normal", 7, kPositiveDelay),
-              r.numbers("delays.hard", 7, kPositiveDelay)};
-  c.mopTimer = r.pairs("mop.timer");
-  c.boostSlowTime = r.number("boost.slow_time", 0);
-  c.boostSlowSpeedTeacher = r.number("boost.slow_speed_teacher", 0);
-  c.boostSlowSpeedStudent = r.number("boost.slow_speed_student", 0);
-  c.boostFreezeTime = r.number("boost.freeze_time", 0);
+  c.levelFile = r.dataPath("level", file.parent_path());
+  c.teacherMoveTime = real("director.teacher_move_time", 0.05, 10);
+  c.visionDistance = int(r.integer("director.vision_distance", 0, 1000));
+  c.teacherMoveSpeed = real("teacher.move_speed", 0, 100);
+  c.teacherRadius = real("teacher.radius", 0.1, 1.5);
+  c.studentSpeed = byDifficulty(r, "student.speed", 0, 30);
+  c.studentStaminaSpeed = byDifficulty(r, "student.stamina_speed", 0, 30);
+  c.roomEnterMinDistance = real("student.room_enter_min_distance", 0, kFarthest - 1);
+  c.studentAcceleration = real("student.acceleration", 0.1, 100);
+  c.studentAngularSpeed = real("student.angular_speed", 1, 3600);
+  c.studentRadius = real("student.radius", 0.1, 1.5);
+  c.delays = {delays(r, "delays.easy"), delays(r, "delays.normal"), delays(r, "delays.hard")};
+  c.mopTimer = mopTimer(r);
+  c.boostSlowTime = real("boost.slow_time", 0, 600);
+  c.boostSlowSpeedTeacher = real("boost.slow_speed_teacher", 0, 100);
+  c.boostSlowSpeedStudent = real("boost.slow_speed_student", 0, 30);
+  c.boostFreezeTime = real("boost.freeze_time", 0, 600);
   c.teacherFreeze = r.text("texts.teacher_freeze");
   c.teacherSlow = r.text("texts.teacher_slow");
   c.studentFreeze = r.text("texts.student_freeze");
   c.studentSlow = r.text("texts.student_slow");
-  c.distanceMax = r.number("hud.distance_max", c.roomEnterMinDistance + 1);
+  c.distanceMax = real("hud.distance_max", c.roomEnterMinDistance + 1, kFarthest);
   return c;
 }
 

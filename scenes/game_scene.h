@@ -14,7 +14,7 @@
 namespace hp::scenes {
 
 struct ChaseTuning {
-  std::string levelFile;  // relative to the data folder
+  std::string levelFile;  // relative to the data folder, and inside it
   float teacherMoveTime = 0.5f;
   int visionDistance = 10;
   float teacherMoveSpeed = 7;
@@ -29,7 +29,8 @@ struct ChaseTuning {
   float distanceMax = 100;
 };
 
-// Throws DataError "file:line:column: what" for a missing, mistyped or out-of-range value.
+// Throws DataError "file:line:column: what" for a missing, mistyped or out-of-range value, and for a
+// level path that leads out of the folder of `file` (the data folder).
 ChaseTuning loadChaseTuning(const std::filesystem::path& file);
 
 struct GameSceneData {

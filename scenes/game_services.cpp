@@ -15,40 +15,32 @@ using Controller = GameServices_Controller;
 
 namespace {
 
-std::string where(const std::filesystem::path& file, const toml::node& node) {
-  auto at = node.source().begin;
-  return file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": ";
-}
-
 // The tables of one list (achievements or leaderboards) must be exactly the game's names.
-void requireExactly(const toml::table& t, const std::filesystem::path& file, const std::string& list,
-                    const std::vector<std::string>& names) {
-  const toml::table* tables = t[list].as_table();
-  if (!tables) throw DataError(file.string() + ":1:1: missing table '" + list + "'");
+void requireExactly(const DataReader& r, const std::string& list, const std::vector<std::string>& names) {
+  const toml::table* tables = r.table()[list].as_table();
+  if (!tables) throw DataError(r.file().string() + ":1:1: missing table '" + list + "'");
   for (auto& [key, node] : *tables)
     if (std::find(names.begin(), names.end(), key.str()) == names.end())
-      throw DataError(where(file, node) + "'" + list + "." + std::string(key.str()) + "' is not one of this game's " + list);
+      r.fail(list + "." + std::string(key.str()), "is not one of this game's " + list);
 }
 
 template <class Item>
-Item readItem(const toml::table& t, const std::filesystem::path& file, const std::string& path, std::set<std::string>& ids) {
+Item readItem(const DataReader& r, const std::string& path, std::set<std::string>& ids) {
   Item item;
-  item.id = requireValue<std::string>(t, file, path + ".id");
-  item.name = requireValue<std::string>(t, file, path + ".name");
-  item.description = requireValue<std::string>(t, file, path + ".description");
-  if (item.id.empty() || !ids.insert(item.id).second)
-    throw DataError(where(file, *t.at_path(path + ".id").node()) + "'" + path + ".id' must be a unique, non-empty id");
+  item.id = r.text(path + ".id");
+  item.name = r.text(path + ".name");
+  item.description = r.text(path + ".description");
+  if (item.id.empty() || !ids.insert(item.id).second) r.fail(path + ".id", "must be a unique, non-empty id");
   return item;
 }
 
 // One of two words, each standing for a value.
 template <class T>
-T requireChoice(const toml::table& t, const std::filesystem::path& file, const std::string& path, const char* a, T va,
-                const char* b, T vb) {
-  auto word = requireValue<std::string>(t, file, path);
+T requireChoice(const DataReader& r, const std::string& path, const char* a, T va, const char* b, T vb) {
+  auto word = r.text(path);
   if (word == a) return va;
   if (word == b) return vb;
-  throw DataError(where(file, *t.at_path(path).node()) + "'" + path + "' must be \"" + a + "\" or \"" + b + "\"");
+  r.fail(path, std::string("must be \"") + a + "\" or \"" + b + "\"");
 }
 
 std::vector<std::string> achievementNames() {
@@ -66,23 +58,22 @@ std::vector<std::string> leaderboardNames() {
 }  // namespace
 
 gameservices::Catalog loadServicesCatalog(const std::filesystem::path& dataRoot) {
-  auto file = dataRoot / "gameservices.toml";
-  auto t = loadToml(file);
+  DataReader r(dataRoot / "gameservices.toml");
   gameservices::Catalog c;
   std::set<std::string> ids;
   auto achievements = achievementNames();
-  requireExactly(t, file, "achievements", achievements);
+  requireExactly(r, "achievements", achievements);
   for (const auto& name : achievements)
-    c.achievements.push_back(readItem<gameservices::Achievement>(t, file, "achievements." + name, ids));
+    c.achievements.push_back(readItem<gameservices::Achievement>(r, "achievements." + name, ids));
   ids.clear();
   auto leaderboards = leaderboardNames();
-  requireExactly(t, file, "leaderboards", leaderboards);
+  requireExactly(r, "leaderboards", leaderboards);
   for (const auto& name : leaderboards) {
     std::string path = "leaderboards." + name;
-    auto board = readItem<gameservices::Leaderboard>(t, file, path, ids);
+    auto board = readItem<gameservices::Leaderboard>(r, path, ids);
     using gameservices::Order, gameservices::ScoreFormat;
-    board.order = requireChoice(t, file, path + ".order", "lower", Order::LowerIsBetter, "higher", Order::HigherIsBetter);
-    board.format = requireChoice(t, file, path + ".format", "time", ScoreFormat::Time, "count", ScoreFormat::Count);
+    board.order = requireChoice(r, path + ".order", "lower", Order::LowerIsBetter, "higher", Order::HigherIsBetter);
+    board.format = requireChoice(r, path + ".format", "time", ScoreFormat::Time, "count", ScoreFormat::Count);
     c.leaderboards.push_back(std::move(board));
   }
   return c;

@@ -24,33 +24,28 @@ using namespace kit;
 
 namespace {
 
-std::string requireLink(const toml::table& t, const std::filesystem::path& file, const std::string& path) {
-  auto link = requireValue<std::string>(t, file, path);
+std::string requireLink(const DataReader& r, const std::string& path) {
+  auto link = r.text(path);
   if (link.empty()) return link;
-  if (auto why = os::linkRefusal(link); !why.empty()) {
-    auto where = t.at_path(path).node()->source().begin;
-    throw DataError(file.string() + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ": '" +
-                    path + "' would be refused: " + why);
-  }
+  if (auto why = os::linkRefusal(link); !why.empty()) r.fail(path, "would be refused: " + why);
   return link;
 }
 
 }  // namespace
 
 Links loadLinks(const std::filesystem::path& dataRoot) {
-  auto file = dataRoot / "links.toml";
-  auto t = loadToml(file);
+  DataReader r(dataRoot / "links.toml");
   Links l;
-  l.rateUsGooglePlay = requireLink(t, file, "rate_us.google_play");
-  l.rateUsAppStore = requireLink(t, file, "rate_us.app_store");
-  l.moreGamesGooglePlay = requireLink(t, file, "more_games.google_play");
-  l.moreGamesAppStore = requireLink(t, file, "more_games.app_store");
+  l.rateUsGooglePlay = requireLink(r, "rate_us.google_play");
+  l.rateUsAppStore = requireLink(r, "rate_us.app_store");
+  l.moreGamesGooglePlay = requireLink(r, "more_games.google_play");
+  l.moreGamesAppStore = requireLink(r, "more_games.app_store");
   for (std::size_t i = 0; i < 4; ++i) {
     std::string at = "[" + std::to_string(i) + "]";
-    l.otherGamesGooglePlay[i] = requireLink(t, file, "other_games.google_play" + at);
-    l.otherGamesAppStore[i] = requireLink(t, file, "other_games.app_store" + at);
+    l.otherGamesGooglePlay[i] = requireLink(r, "other_games.google_play" + at);
+    l.otherGamesAppStore[i] = requireLink(r, "other_games.app_store" + at);
   }
-  l.resultsRateUs = requireLink(t, file, "results.rate_us");
+  l.resultsRateUs = requireLink(r, "results.rate_us");
   return l;
 }
 

@@ -1,6 +1,5 @@
 #include "scenes/npc_builder.h"
 
-#include <sstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -25,35 +24,17 @@
 namespace hp::scenes {
 namespace {
 
-// A DataError for the value at `path`, naming where it stands and what is wrong with it.
-[[noreturn]] void refuse(const toml::table& t, const std::filesystem::path& file, std::string_view path,
-                         const std::string& what) {
-  auto where = t.at_path(path).node()->source().begin;
-  throw DataError(file.string() + ':' + std::to_string(where.line) + ':' + std::to_string(where.column) + ": '" +
-                  std::string(path) + "' " + what);
-}
-
-// A value from the file within [min, max].
-template <class T>
-T number(const toml::table& t, const std::filesystem::path& file, std::string_view path, T min, T max) {
-  T v = requireValue<T>(t, file, path);
-  if (v >= min && v <= max) return v;
-  std::ostringstream out;
-  out << "must be from " << min << " to " << max << ", not " << v;
-  refuse(t, file, path, out.str());
-}
-
 // data/npc.toml's agents.avoidance, or a DataError naming the choices.
-ObstacleAvoidance avoidance(const toml::table& t, const std::filesystem::path& file) {
+ObstacleAvoidance avoidance(const DataReader& r) {
   constexpr std::pair<std::string_view, ObstacleAvoidance> levels[] = {{"none", ObstacleAvoidance::None},
                                                                        {"low", ObstacleAvoidance::Low},
                                                                        {"medium", ObstacleAvoidance::Medium},
                                                                        {"good", ObstacleAvoidance::Good},
                                                                        {"high", ObstacleAvoidance::High}};
-  const auto name = requireValue<std::string>(t, file, "agents.avoidance");
+  const auto name = r.text("agents.avoidance");
   for (auto [n, level] : levels)
     if (n == name) return level;
-  refuse(t, file, "agents.avoidance", "must be none, low, medium, good or high, not '" + name + "'");
+  r.fail("agents.avoidance", "must be none, low, medium, good or high, not '" + name + "'");
 }
 
 constexpr float kSensorRadius = 0.3f;  // the marker sensor, at the height of the marker volumes
@@ -231,18 +212,18 @@ class NpcBuilder {
 }  // namespace
 
 NpcTuning loadNpcTuning(const std::filesystem::path& file) {
-  toml::table t = loadToml(file);
+  DataReader r(file);
   NpcTuning n;
-  auto real = [&](std::string_view path, double min, double max) { return float(number(t, file, path, min, max)); };
+  auto real = [&](std::string_view path, double min, double max) { return float(r.number(path, min, max)); };
   n.radius = real("agents.radius", 0.1, 1.5);
   n.acceleration = real("agents.acceleration", 0.1, 100);
   n.angularSpeed = real("agents.angular_speed", 1, 3600);
-  n.avoidance = avoidance(t, file);
-  n.inCrowd = requireValue<bool>(t, file, "agents.crowd");
+  n.avoidance = avoidance(r);
+  n.inCrowd = r.flag("agents.crowd");
   n.wandererSpeed = real("wanderer.speed", 0, 20);
   n.mopSpeed = real("mop.speed", 0, 20);
   n.jumpRopeSpeed = real("jump_rope.speed", 0, 20);
-  n.sodaShootPercent = int(number<std::int64_t>(t, file, "soda.shoot_percent", 0, 100));
+  n.sodaShootPercent = int(r.integer("soda.shoot_percent", 0, 100));
   n.sodaShootTime = real("soda.shoot_time", 0.1, 30);
   n.sodaShotSpeed = real("soda.shot_speed", 0.1, 100);
   n.sodaZone = real("soda.zone", 0.1, 50);

@@ -18,14 +18,16 @@
 namespace hp::scenes {
 namespace {
 
+// The date request blocks the main thread, so its timeouts are what keeps a launch without network
+// to about five seconds: neither may be zero (which is no limit at all) or more.
 void configureDate(const std::filesystem::path& dataRoot, const std::string& urlOverride) {
-  auto file = dataRoot / "net.toml";
-  auto t = loadToml(file);
+  DataReader r(dataRoot / "net.toml");
+  constexpr std::int64_t kLongestWaitMs = 5000;
   MultiSceneManager::DateSource src;
-  src.url = urlOverride.empty() ? requireValue<std::string>(t, file, "date.url") : urlOverride;
-  src.timeouts.connectMs = long(requireValue<std::int64_t>(t, file, "date.connect_timeout_ms"));
-  src.timeouts.totalMs = long(requireValue<std::int64_t>(t, file, "date.total_timeout_ms"));
-  src.failureMemorySeconds = double(requireValue<std::int64_t>(t, file, "date.failure_memory_s"));
+  src.url = urlOverride.empty() ? r.text("date.url") : urlOverride;
+  src.timeouts.totalMs = long(r.integer("date.total_timeout_ms", 100, kLongestWaitMs));
+  src.timeouts.connectMs = long(r.integer("date.connect_timeout_ms", 100, src.timeouts.totalMs));
+  src.failureMemorySeconds = double(r.integer("date.failure_memory_s", 0, 86400));
   MultiSceneManager::ConfigureDateSource(src);
 }
 

@@ -12,16 +12,13 @@ namespace hp::scenes {
 using namespace kit;
 
 News loadNews(const std::filesystem::path& dataRoot) {
-  auto file = dataRoot / "news.toml";
-  auto t = loadToml(file);
-  News news{requireValue<std::string>(t, file, "version"), {}};
-  if (auto* pages = t["page"].as_array()) {
+  DataReader r(dataRoot / "news.toml");
+  News news{r.text("version"), {}};
+  if (auto* pages = r.table()["page"].as_array()) {
     for (std::size_t i = 0; i < pages->size(); ++i) {
-      auto* page = pages->at(i).as_table();
-      std::string at = "page[" + std::to_string(i) + "].";
-      if (!page) throw DataError(file.string() + ":1:1: '" + at + "' must be a table");
-      news.pages.push_back({requireValue<std::string>(t, file, at + "image"), requireValue<std::string>(t, file, at + "head"),
-                            requireValue<std::string>(t, file, at + "description")});
+      std::string at = "page[" + std::to_string(i) + "]";
+      if (!pages->at(i).is_table()) r.fail(at, "must be a table");
+      news.pages.push_back({r.text(at + ".image"), r.text(at + ".head"), r.text(at + ".description")});
     }
   }
   return news;

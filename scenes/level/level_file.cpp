@@ -7,12 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 
+#include "scenes/data_file.h"
 #include "scenes/level/level_layout.h"
 #include "scenes/level/level_validate.h"
 
@@ -367,11 +367,7 @@ std::string LevelData::messageAt(GridPos p, std::string_view what) const {
 LevelData parseLevel(std::string_view text, const std::string& file) { return Parser(text, file).run(); }
 
 LevelData loadLevel(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(file.string() + ":1:1: cannot open the level file");
-  std::ostringstream content;
-  content << in.rdbuf();
-  LevelData level = parseLevel(content.str(), file.string());
+  LevelData level = parseLevel(readDataFile(file, "the level file"), file.string());
   validateLevel(level);
   return level;
 }

@@ -105,7 +105,8 @@ bool walkable(Tile t);
 
 // Parses the text of a level file. Throws DataError "file:line:column: what is wrong".
 LevelData parseLevel(std::string_view text, const std::string& file);
-// Reads, parses and validates (level_validate.cpp) a level file.
+// Reads (a regular file under the data file size cap), parses and validates (level_validate.cpp) a
+// level file.
 LevelData loadLevel(const std::filesystem::path& file);
 
 }  // namespace hp::level

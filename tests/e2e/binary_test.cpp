@@ -83,6 +83,39 @@ TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
   EXPECT_NE(r.err.find("net.toml:2:"), std::string::npos) << r.err;
 }
 
+// A value the game cannot work with, or a level outside the data folder, stops it the same way.
+TEST(Binary, AnOutOfRangeValueOrAForeignLevelStopsStartUpWithOneLine) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"net.toml", "connect_timeout_ms = 3000", "connect_timeout_ms = 0",
+       "net.toml:4:22: 'date.connect_timeout_ms' must be from 100 to 5000, not 0"},
+      {"tuning.toml", "level = \"levels/school.txt\"", "level = \"/dev/zero\"",
+       "tuning.toml:5:9: 'level' must be a path inside the data folder, not an absolute one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    hp::test::TempDir dir, data;
+    std::filesystem::copy(HP_SOURCE_DIR "/data", data.path(), std::filesystem::copy_options::recursive);
+    std::ifstream in(data / c.file);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    std::ofstream(data / c.file, std::ios::trunc) << text;
+    auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--data-root",
+                                       data.path().string(), "--frames", "5", "--date-url",
+                                       hp::test::LoopbackServer::closedPortUrl()});
+    EXPECT_EQ(r.exitCode, 1);
+    auto at = r.err.find("hallpass: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(at), "hallpass: " + data.path().string() + "/" + c.says + "\n");
+  }
+}
+
 }  // namespace
 
 namespace {

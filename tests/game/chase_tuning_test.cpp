@@ -34,9 +34,9 @@ TEST(ChaseTuning, BrokenValuesNameTheirLine) {
   };
   const Case cases[] = {
       {"easy", "easy = [2.0, 1.7, 1.4, 1.2, 1.05, 0.95]", "list of 7 numbers"},
-      {"hard", "hard = [0, 2.2, 1.9, 1.6, 1.4, 1.25, 1.1]", "'delays.hard' must be at least"},
-      {"speed", "speed = [2.4, -1, 3.2]", "'student.speed' must be at least 0"},
-      {"timer", "timer = [[60, 40], [30, 50], [20, 40]]", "min below max"},
+      {"hard", "hard = [0, 2.2, 1.9, 1.6, 1.4, 1.25, 1.1]", "'delays.hard[0]' must be from 0.01 to 60, not 0"},
+      {"speed", "speed = [2.4, -1, 3.2]", "'student.speed[1]' must be from 0 to 30, not -1"},
+      {"timer", "timer = [[60, 40], [30, 50], [20, 40]]", "'mop.timer[0][1]' must be from 61 to 3600, not 40"},
       {"teacher_move_time", "teacher_move_time = \"fast\"", "must be a number"},
       {"vision_distance", "vision_distance = 10.5", "whole number"},
       {"distance_max", "distance_max = 3", "'hud.distance_max'"},
