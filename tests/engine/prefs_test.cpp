@@ -72,6 +72,13 @@ class PrefsFile : public ::testing::Test {
     if (!r.prefs) throw std::runtime_error(r.error);
     return std::move(r.prefs);
   }
+  // An emptied directory with a store of one committed key, closed cleanly.
+  void freshStoreWith(const std::string& key, std::int32_t value) {
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    auto p = open();
+    p->setInt(key, value);
+    if (!p->save()) throw std::runtime_error("cannot commit " + key);
+  }
   // Files in the directory whose names start with `prefix`.
   std::vector<fs::path> filesStartingWith(std::string_view prefix) const {
     std::vector<fs::path> out;
@@ -377,12 +384,7 @@ TEST_F(PrefsFile, FilesThisUserMayNotUseAreAnOpenErrorAndNothingMoves) {
   const std::vector<std::string> unusable = {"settings.db", "settings.db-wal", "settings.db-shm"};
   for (const auto& name : unusable) {
     SCOPED_TRACE(name);
-    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-    {
-      auto p = open();
-      p->setInt("Shop : Goods", 50);
-      ASSERT_TRUE(p->save());
-    }
+    freshStoreWith("Shop : Goods", 50);
     crashAfterCommits(file, 1);  // leaves a -wal and a -shm
     fs::permissions(dir / name, fs::perms::none);
     const std::string before = readBytes(file);
@@ -468,12 +470,7 @@ TEST_F(PrefsFile, AStoreThatCannotCommitAtOpenIsNotOpenedAndNothingMoves) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-    {
-      auto p = open();
-      p->setInt("Shop : Goods", 50);
-      ASSERT_TRUE(p->save());
-    }
+    freshStoreWith("Shop : Goods", 50);
     c.make();
     Prefs::OpenResult r;
     {
@@ -529,12 +526,7 @@ TEST_F(PrefsFile, ALogThatCannotBeReadInFullIsCopiedAsideWithOneWarning) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-    {
-      auto p = open();
-      p->setInt("before", 1);
-      ASSERT_TRUE(p->save());
-    }
+    freshStoreWith("before", 1);
     crashAfterCommits(file, 6);
     std::string log = readBytes(wal);
     ASSERT_GT(log.size(), 32u);
