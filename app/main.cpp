@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/sqlite_util.h"
 #include "platform/os/open_link.h"
 #include "scenes/data_error.h"
 #include "scenes/registry.h"
@@ -21,6 +22,13 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
+
+// The end of a run that got as far as the engine: a store that refused its last commit turns a
+// clean exit into a failed one (its error line says what was lost).
+int finish(hp::Engine& engine, int code) {
+  bool saved = engine.shutdown();
+  return saved || code != 0 ? code : 1;
+}
 
 bool hasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -39,13 +47,22 @@ int main(int argc, char** argv) {
   logger.setMinLevel(opt.logLevel);
   EnginePaths paths{opt.dataRoot.empty() ? app::findDataRoot(argv[0]) : opt.dataRoot,
                     opt.dataDir.empty() ? app::defaultDataDir() : opt.dataDir};
-  logger.openFile(paths.userDir);
-  if (opt.autoplay) return app::runAutoplay(opt, paths.dataRoot, std::cout);  // never opens the player's store
+  // Self-play never opens the player's store, nor the log of a data directory a game may be using.
+  if (opt.autoplay) return app::runAutoplay(opt, paths.dataRoot, std::cout);
+  // A store file this user may not use stops the start before anything is written (the game services
+  // open theirs later, when their scene object wakes).
+  const auto servicesFile = paths.userDir / "gameservices.db";
+  if (std::string problem = sql::permissionProblem(servicesFile); !problem.empty()) {
+    std::cerr << "hallpass: cannot open game services file " << servicesFile.string() << ": " << problem << '\n';
+    return 1;
+  }
+  // The store takes the data directory's lock: a refused second copy leaves the running game's log alone.
   auto store = Prefs::open(paths.userDir / "settings.db");
   if (!store.prefs) {
     std::cerr << "hallpass: " << store.error << '\n';
     return 1;
   }
+  logger.openFile(paths.userDir);
 
 #ifndef HP_DESKTOP
   if (opt.needsWindow()) {
@@ -70,10 +87,7 @@ int main(int argc, char** argv) {
   if (!opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"))) {
     // Only a player at a desktop gets links opened; headless runs log them instead.
     engine.urlOpener = [](const std::string& url) { return os::spawnOpener(url); };
-    if (auto code = app::runDesktop(engine, opt, stop)) {
-      engine.shutdown();
-      return *code;
-    }
+    if (auto code = app::runDesktop(engine, opt, stop)) return finish(engine, *code);
   }
   if (opt.needsWindow()) {
     std::cerr << "hallpass: no window could be opened (see the log); --screenshot, --bench-render and --demo-scene need one\n";
@@ -87,6 +101,5 @@ int main(int argc, char** argv) {
     code = app::runCommandLoop(engine, opt, stop);
   else
     app::runHeadless(engine, opt, stop);
-  engine.shutdown();
-  return code;
+  return finish(engine, code);
 }

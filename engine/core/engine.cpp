@@ -221,9 +221,11 @@ void Engine::frame(float unscaledDelta) {
   sweep();
   forEachSystem([&](System* s) { s->endFrame(); });
   // Phase 7: a requested scene load.
-  performSceneLoad();
-  // Phase 8: one store commit per frame at most.
+  bool loaded = performSceneLoad();
+  // Phase 8: one store commit per frame at most; after a scene load, what the log holds goes into the
+  // store's file in the background.
   prefs_->commitIfDirty();
+  if (loaded) prefs_->checkpoint();
 }
 
 void Engine::sweep() {
@@ -257,14 +259,15 @@ void Engine::sweep() {
 bool Engine::loadFirstScene(std::string_view name) {
   if (!scenes_.loadScene(name)) return false;
   performSceneLoad();
+  prefs_->checkpoint();
   return true;
 }
 
-void Engine::performSceneLoad() {
-  if (!scenes_.pending_) return;
+bool Engine::performSceneLoad() {
+  if (!scenes_.pending_) return false;
   if (scenes_.pending_->frameEndsToSkip > 0) {
     scenes_.pending_->frameEndsToSkip--;
-    return;
+    return false;
   }
   auto req = *scenes_.pending_;
   scenes_.pending_.reset();
@@ -281,6 +284,7 @@ void Engine::performSceneLoad() {
   if (req.async) req.async->isDone = true, req.async->progress = 1;
   log::info("scene '" + scenes_.active_.name + "' loaded");
   scenes_.sceneLoaded.invoke(scenes_.active_);
+  return true;
 }
 
 void Engine::sendApplicationPause(bool paused) {
@@ -293,8 +297,8 @@ void Engine::sendApplicationFocus(bool focused) {
   forEachLive([focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
-void Engine::shutdown() {
-  if (shutDown_) return;
+bool Engine::shutdown() {
+  if (shutDown_) return true;
   shutDown_ = true;
   forEachLive([](Component& c) { c.onApplicationQuit(); });
   tearingDown_ = true;
@@ -302,7 +306,7 @@ void Engine::shutdown() {
     if (!g->parent()) destroyTree(*g);
   sweepNeeded_ = true;
   sweep();
-  prefs_->save();
+  return prefs_->saveAtQuit();
 }
 
 bool Engine::openURL(const std::string& url) {

@@ -80,8 +80,9 @@ class Engine {
   void frame(float unscaledDelta);
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // Clean end: quit calls, every object destroyed, the store committed.
-  void shutdown();
+  // Clean end: quit calls, every object destroyed, the store committed. False when the store
+  // refused that last commit (its error line says what was lost); true again on later calls.
+  bool shutdown();
   void sendApplicationPause(bool paused);
   void sendApplicationFocus(bool focused);
   bool applicationPaused() const { return appPaused_; }
@@ -140,7 +141,7 @@ class Engine {
   template <class Fn>
   void forEachSystem(Fn fn);
   void sweep();
-  void performSceneLoad();
+  bool performSceneLoad();  // true when a scene was loaded
   bool building() const { return buildDepth_ > 0; }
 
   EnginePaths paths_;

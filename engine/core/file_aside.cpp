@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <string_view>
 
 namespace hp {
@@ -27,22 +26,18 @@ bool anyExists(const std::string& base) {
                      [&](const char* suffix) { return fs::exists(fs::symlink_status(base + suffix, ec)); });
 }
 
-}  // namespace
-
-bool looksLikeSqlite(const fs::path& file) {
-  static constexpr std::string_view kMagic("SQLite format 3\0", 16);
-  std::error_code ec;
-  if (fs::file_size(file, ec) == 0 || ec) return true;
-  std::string head(kMagic.size(), '\0');
-  std::ifstream in(file, std::ios::binary);
-  in.read(head.data(), std::streamsize(head.size()));
-  return head == kMagic;
-}
-
-std::string moveAside(const fs::path& file, std::string& error) {
+// A name for `file` set aside now that neither it nor its -wal/-shm companions are taken.
+std::string freeName(const fs::path& file) {
   std::string base = file.string() + ".corrupt-" + timestamp();
   std::string target = base;
   for (int n = 2; anyExists(target); ++n) target = base + "-" + std::to_string(n);
+  return target;
+}
+
+}  // namespace
+
+std::string moveAside(const fs::path& file, std::string& error) {
+  std::string target = freeName(file);
   for (const char* suffix : kCompanions) {
     std::string from = file.string() + suffix;
     std::error_code ec;
@@ -54,6 +49,15 @@ std::string moveAside(const fs::path& file, std::string& error) {
     }
   }
   return target;
+}
+
+std::string copyAside(const fs::path& file, std::string& error) {
+  std::string target = freeName(file);
+  std::error_code ec;
+  fs::copy_file(file, target, ec);
+  if (!ec) return target;
+  error = "cannot copy " + file.string() + " to " + target + ": " + ec.message();
+  return {};
 }
 
 }  // namespace hp

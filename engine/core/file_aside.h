@@ -6,13 +6,11 @@
 
 namespace hp {
 
-// True for a missing or empty file and for one that starts with SQLite's header. Checked before SQLite
-// opens the file: SQLite would tidy away a -wal or -shm left beside something that is not a database,
-// and those belong with it when it is moved aside.
-bool looksLikeSqlite(const std::filesystem::path& file);
-
 // Renames the file and its -wal/-shm to <file>.corrupt-YYYYMMDD-HHMMSS (local time; -2, -3 ... when
 // that name is taken). Returns the new name, or empty with `error` set to one line saying why.
 std::string moveAside(const std::filesystem::path& file, std::string& error);
+
+// Copies the file, byte for byte, to a name chosen the same way; the file itself stays.
+std::string copyAside(const std::filesystem::path& file, std::string& error);
 
 }  // namespace hp

@@ -48,11 +48,17 @@ bool Log::openFile(const std::filesystem::path& dir) {
   filePath_ = dir / "hallpass.log";
   if (std::filesystem::exists(filePath_, ec)) std::filesystem::rename(filePath_, dir / "hallpass.log.1", ec);
   file_.open(filePath_, std::ios::out | std::ios::trunc);
+  // Start-up lines come before the file can be opened (the data directory's lock comes first).
+  for (const auto& e : memory_)
+    if (e.seq >= unfiledFrom_ && e.level >= minLevel_) file_ << '[' << logLevelName(e.level) << "] " << e.text << '\n';
+  file_.flush();
   return file_.is_open();
 }
 
 void Log::closeFile() {
-  if (file_.is_open()) file_.close();
+  if (!file_.is_open()) return;
+  file_.close();
+  unfiledFrom_ = nextSeq_;
 }
 
 void Log::rotateIfLarge() {

@@ -31,7 +31,9 @@ class Log {
   // Lines at or above this level reach stderr and the file; memory keeps everything.
   void setMinLevel(LogLevel level) { minLevel_ = level; }
   void setStderr(bool on) { toStderr_ = on; }
-  // Opens <dir>/hallpass.log, moving the previous one to hallpass.log.1 (one generation kept).
+  // Opens <dir>/hallpass.log, moving the previous one to hallpass.log.1 (one generation kept), and
+  // writes into it first the lines logged while no file was open. The caller holds the directory's
+  // lock: the log of a data directory another process uses is never touched.
   bool openFile(const std::filesystem::path& dir);
   void closeFile();
 
@@ -47,6 +49,7 @@ class Log {
 
   std::deque<LogEntry> memory_;
   std::uint64_t nextSeq_ = 0;
+  std::uint64_t unfiledFrom_ = 0;  // the first line logged since the file was last closed
   LogLevel minLevel_ = LogLevel::Info;
   bool toStderr_ = true;
   std::ofstream file_;

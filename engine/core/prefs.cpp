@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/file_aside.h"
 #include "engine/core/log.h"
@@ -23,6 +26,8 @@ namespace {
 using namespace hp::sql;
 
 constexpr int kSchemaVersion = 1;
+constexpr std::uint64_t kCheckpointEvery = 256;  // commits between two checkpoints
+constexpr std::size_t kKeysNamedAtQuit = 8;      // a lost quit commit names this many keys, then counts
 constexpr const char* kTypeNames[] = {"int", "float", "string"};  // indexed by Value::index()
 constexpr const char* kTable =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
@@ -69,28 +74,6 @@ bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
   return a == b;
 }
 
-// Looks at the file without writing to it, so what gets moved aside is exactly what was found.
-// Returns the schema version: 0 for a fresh (or zero-length) file, which is also what a crash before
-// the first commit leaves behind, or kSchemaVersion.
-int inspect(sqlite3* db) {
-  if (sqlite3_db_readonly(db, "main") == 1) throw DbError{"the file is read-only"};
-  if (std::string verdict = queryText(db, "PRAGMA quick_check"); verdict != "ok") unreadable("damaged: " + verdict);
-  int version = std::stoi(queryText(db, "PRAGMA user_version"));
-  if (version != 0 && version != kSchemaVersion) unreadable("unknown schema version " + std::to_string(version));
-  if (version == 0 && queryText(db, "SELECT count(*) FROM sqlite_master") != "0")
-    unreadable("a database of some other program");
-  return version;
-}
-
-void configure(sqlite3* db, int version) {
-  if (queryText(db, "PRAGMA journal_mode = WAL") != "wal") throw DbError{"cannot switch the file to WAL mode"};
-  check(db, sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
-  if (version != 0) return;
-  std::string schema = std::string("BEGIN IMMEDIATE;") + kTable + "PRAGMA user_version = " +
-                       std::to_string(kSchemaVersion) + ";COMMIT;";
-  check(db, sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr));
-}
-
 // An exclusive advisory lock on <file>.lock for as long as the store is open, so a second copy of the
 // game cannot interleave its commits with ours or move our file aside.
 class FileLock {
@@ -118,33 +101,82 @@ class FileLock {
   int fd_ = -1;
 };
 
+// Copies the write-ahead log back into the database file on a thread of its own, so that little
+// lives only in the log (a log lost or damaged in a crash then costs little) while no frame waits
+// for the copy and its syncs. Passive: it takes no lock a commit needs, and what a commit holds up
+// is left for the next round. It logs nothing (the log belongs to the main thread): a failed round
+// loses nothing, the changes stay in the log.
+class Checkpointer {
+ public:
+  explicit Checkpointer(fs::path file) : file_(std::move(file)) {}
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+  ~Checkpointer() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void request() {
+    {
+      std::lock_guard lock(mutex_);
+      wanted_ = true;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw);
+    sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) return;
+      wanted_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  fs::path file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct Prefs::Db {
   FileLock lock;  // declared first: released after the connection is closed
   Connection conn;
   Statement begin, put, drop, dropAll, commit;
+  std::unique_ptr<Checkpointer> checkpointer;  // declared last: stops before the connection closes
 
   // Opens the file, checks it is ours and reads every value. Throws DbError.
   void attach(const fs::path& file, std::map<std::string, Value, std::less<>>& values) {
-    std::error_code ec;
-    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) unreadable("not a regular file");
-    if (!looksLikeSqlite(file)) unreadable("not an SQLite database");
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    conn.reset(raw);
-    check(raw, rc);
-    int version = inspect(raw);
-    if (version == kSchemaVersion) load(values);  // before configure(), which writes to the file
-    configure(raw, version);
+    int version = openStore(conn, file, "settings", kSchemaVersion);
+    sqlite3* raw = conn.get();
+    if (version == kSchemaVersion) load(values);  // before prepareStore(), which writes to the file
+    prepareStore(raw, kTable, kSchemaVersion, version);
     begin = prepare(raw, "BEGIN IMMEDIATE");
     put = prepare(raw, "INSERT OR REPLACE INTO settings(key, type, value) VALUES (?1, ?2, ?3)");
     drop = prepare(raw, "DELETE FROM settings WHERE key = ?1");
     dropAll = prepare(raw, "DELETE FROM settings");
     commit = prepare(raw, "COMMIT");
+    checkpointer = std::make_unique<Checkpointer>(file);
   }
 
   void detach() {
+    checkpointer.reset();
     begin.reset(), put.reset(), drop.reset(), dropAll.reset(), commit.reset();
     conn.reset();
   }
@@ -153,7 +185,7 @@ struct Prefs::Db {
     Statement rows;
     try {
       rows = prepare(conn.get(), "SELECT key, type, value FROM settings");
-    } catch (const DbError& e) {  // inspect() has read the schema: this is a file of another layout
+    } catch (const DbError& e) {  // openStore() has read the schema: this is a file of another layout
       unreadable(e.what);
     }
     int rc;
@@ -275,22 +307,53 @@ void Prefs::mark(std::string_view key, bool present) {
   dirty_ = true;
 }
 
-bool Prefs::save() {
-  if (!dirty_) return true;
+std::string Prefs::commitPending() {
   if (db_) {
     try {
       db_->write(*this);
     } catch (const DbError& e) {
-      noteFailure(e.what);
-      return false;
+      return e.what;
     }
   }
   if (failures_ > 0) log::info("settings saved to " + file_.string() + " again");
   failures_ = 0;
   retryAt_ = {};
   clearPending();
-  ++commits_;
-  return true;
+  if (++commits_ % kCheckpointEvery == 0) checkpoint();
+  return {};
+}
+
+bool Prefs::save() {
+  if (!dirty_) return true;
+  std::string why = commitPending();
+  if (!why.empty()) noteFailure(why);
+  return why.empty();
+}
+
+bool Prefs::saveAtQuit() {
+  if (!dirty_) return true;
+  std::string why = commitPending();
+  if (why.empty()) return true;
+  log::error("settings not saved to " + file_.string() + " at quit (" + why + "), lost: " + describePending());
+  return false;
+}
+
+void Prefs::checkpoint() {
+  if (db_ && db_->checkpointer) db_->checkpointer->request();
+}
+
+std::string Prefs::describePending() const {
+  std::string out = clearAll_ ? "the removal of every setting" : "";
+  if (changed_.empty()) return out;
+  out += (out.empty() ? "" : ", then ") + std::to_string(changed_.size()) + " changed key" +
+         (changed_.size() == 1 ? "" : "s") + " (";
+  std::size_t named = 0;
+  for (const auto& entry : changed_) {
+    if (named == kKeysNamedAtQuit) break;
+    out += (named++ ? ", \"" : "\"") + entry.first + "\"";
+  }
+  if (changed_.size() > named) out += " and " + std::to_string(changed_.size() - named) + " more";
+  return out + ")";
 }
 
 void Prefs::commitIfDirty() {

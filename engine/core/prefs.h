@@ -23,8 +23,10 @@ class Prefs {
     std::string error;             // one line saying why, when prefs is null
   };
   // Opens or creates the store file. A corrupt, truncated, foreign or unknown-version file is moved
-  // aside with a timestamped name (one warning line names it) and the store starts empty.
-  // A store already open in another process gives an error instead.
+  // aside with a timestamped name (one warning line names it) and the store starts empty; a
+  // write-ahead log that cannot be read in full is copied aside (one warning line). A store already
+  // open in another process, a file this user may not read and write, and a store that refuses a
+  // first commit give an error instead, and nothing is moved.
   static OpenResult open(const std::filesystem::path& file);
   // A store that lives only in memory (benchmarks, tools); commits do nothing.
   static std::unique_ptr<Prefs> inMemory();
@@ -51,6 +53,12 @@ class Prefs {
   // The end-of-frame commit: nothing is written when nothing changed. After a failed commit the
   // next tries wait a while (doubling up to a minute), so a broken disk is not hammered every frame.
   void commitIfDirty();
+  // The last commit of a run. Nothing tries again after it, so a refusal is one error line naming
+  // what is lost, and false.
+  bool saveAtQuit();
+  // Asks for the write-ahead log to be copied into the database file, off the calling thread. The
+  // store asks by itself every few hundred commits; the engine asks after each scene load.
+  void checkpoint();
   bool dirty() const { return dirty_; }
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   const std::filesystem::path& file() const { return file_; }
@@ -63,6 +71,8 @@ class Prefs {
   void mark(std::string_view key, bool present);
   void clearPending();
   void noteFailure(const std::string& why);
+  std::string commitPending();  // empty when the pending changes reached the file, else why not
+  std::string describePending() const;
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, bool, std::less<>> changed_;  // key -> still present (false: delete it)

@@ -43,34 +43,11 @@ struct ServiceStore::Db {
   sqlite3* raw() const { return conn.get(); }
 
   // Opens the file and checks it is ours. Returns its schema version: 0 for a fresh file.
-  int attach(const fs::path& file) {
-    std::error_code ec;
-    if (!file.empty() && fs::exists(file, ec) && !fs::is_regular_file(file, ec)) unreadable("not a regular file");
-    if (!file.empty() && !looksLikeSqlite(file)) unreadable("not an SQLite database");
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.empty() ? ":memory:" : file.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    conn.reset(db);
-    check(db, rc);
-    if (sqlite3_db_readonly(db, "main") == 1) throw DbError{"the file is read-only"};
-    if (std::string verdict = queryText(db, "PRAGMA quick_check"); verdict != "ok") unreadable("damaged: " + verdict);
-    int version = std::stoi(queryText(db, "PRAGMA user_version"));
-    if (version != 0 && version != kSchemaVersion) unreadable("unknown schema version " + std::to_string(version));
-    if (version == 0 && queryText(db, "SELECT count(*) FROM sqlite_master") != "0")
-      unreadable("a database of some other program");
-    return version;
-  }
+  int attach(const fs::path& file) { return openStore(conn, file, "game services", kSchemaVersion); }
 
-  void configure(bool inMemory, int version) {
+  void configure(int version) {
     sqlite3* db = raw();
-    if (!inMemory && queryText(db, "PRAGMA journal_mode = WAL") != "wal")
-      throw DbError{"cannot switch the file to WAL mode"};
-    check(db, sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
-    if (version == 0) {
-      std::string schema = std::string("BEGIN IMMEDIATE;") + kSchema + "PRAGMA user_version = " +
-                           std::to_string(kSchemaVersion) + ";COMMIT;";
-      check(db, sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr));
-    }
+    prepareStore(db, kSchema, kSchemaVersion, version);
     begin = prepare(db, "BEGIN IMMEDIATE");
     commit = prepare(db, "COMMIT");
     rollback = prepare(db, "ROLLBACK");
@@ -143,7 +120,7 @@ ServiceStore::OpenResult ServiceStore::open(const fs::path& file) {
         if (recent.size() < kRecentScores) recent.push_back({integer(r, 1), integer(r, 2)});
       });
     }
-    s.db_->configure(file.empty(), version);
+    s.db_->configure(version);
   };
   std::unique_ptr<ServiceStore> s(new ServiceStore);
   try {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "engine/core/prefs.h"
+#include "tests/support/child_process.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -71,6 +74,10 @@ TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
     moved += f.path().filename().string().starts_with("settings.db.corrupt-");
   EXPECT_EQ(moved, 1);
   EXPECT_NE(r.err.find("settings.db"), std::string::npos);
+  // Said before the log file could be opened, and in it all the same.
+  std::ostringstream log;
+  log << std::ifstream(dir.path() / "hallpass.log").rdbuf();
+  EXPECT_NE(log.str().find("settings.db.corrupt-"), std::string::npos) << log.str();
 }
 
 TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
@@ -129,6 +136,88 @@ TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_GE(server.requestCount(), 1);  // the wallet's day check at start asked it
   EXPECT_EQ(r.err.find("network date unavailable"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> headlessIn(const std::filesystem::path& dir) {
+  return {"--headless", "--data-dir", dir.string(), "--frames", "5", "--date-url",
+          hp::test::LoopbackServer::closedPortUrl()};
+}
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ostringstream s;
+  s << std::ifstream(p, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+std::size_t lineCount(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(Binary, LaunchesBesideARunningGameLeaveItsLogAlone) {
+  hp::test::TempDir dir;
+  auto running = hp::Prefs::open(dir / "settings.db");  // this test is the running game
+  ASSERT_TRUE(running.prefs) << running.error;
+  std::ofstream(dir / "hallpass.log") << "[info] the running game's log\n";
+  const std::vector<std::vector<std::string>> launches = {
+      headlessIn(dir.path()),
+      headlessIn(dir.path()),
+      {"--headless", "--autoplay", "--games", "1", "--seed", "3", "--game-time-limit", "2", "--data-dir",
+       dir.path().string()},
+  };
+  for (const auto& args : launches) {
+    auto r = runProcess(gameBinary(), args);
+    if (args[1] != "--autoplay") {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(r.err, "hallpass: another Hall Pass is already using " + dir.path().string() + "\n");
+    }
+    EXPECT_EQ(fileText(dir / "hallpass.log"), "[info] the running game's log\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "hallpass.log.1"));
+  }
+}
+
+// Files of the data directory that this user may not read: start-up stops with one line naming the
+// file, and nothing is moved, created or given (no fresh store, no second welcome gift).
+TEST(Binary, AStoreFileThisUserMayNotReadStopsStartUp) {
+  for (const char* name : {"settings.db", "gameservices.db"}) {
+    SCOPED_TRACE(name);
+    hp::test::TempDir dir;
+    auto first = runProcess(gameBinary(), headlessIn(dir.path()));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::filesystem::permissions(dir / name, std::filesystem::perms::none);
+    std::vector<std::string> before;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) before.push_back(e.path().filename().string());
+    const std::string settings = fileText(dir / "settings.db"), log = fileText(dir / "hallpass.log");
+    std::string err = hp::test::asPlainUser(dir.path(), [&] {
+      auto r = runProcess(gameBinary(), headlessIn(dir.path()));
+      return std::to_string(r.exitCode) + " " + r.err;
+    });
+    if (err == hp::test::kNoPlainUser) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(err.rfind("1 hallpass: cannot open ", 0), 0u) << err;
+    EXPECT_NE(err.find((dir / name).string() + " (Permission denied)"), std::string::npos) << err;
+    EXPECT_EQ(lineCount(err), 1u) << err;
+    std::filesystem::permissions(dir / name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> after;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) after.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(fileText(dir / "settings.db"), settings);
+    EXPECT_EQ(fileText(dir / "hallpass.log"), log);
+  }
+}
+
+TEST(Binary, AStoreThatCannotCommitStopsStartUp) {
+  hp::test::TempDir dir;
+  auto first = runProcess(gameBinary(), headlessIn(dir.path()));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  std::filesystem::create_directory(dir / "settings.db-shm");
+  auto r = runProcess(gameBinary(), headlessIn(dir.path()));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "hallpass: cannot open settings file " + (dir / "settings.db").string() + ": " +
+                       (dir / "settings.db-shm").string() + " is not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.db-shm"));
 }
 
 }  // namespace

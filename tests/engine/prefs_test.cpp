@@ -13,11 +13,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "tests/support/child_process.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -68,6 +71,13 @@ class PrefsFile : public ::testing::Test {
     auto r = Prefs::open(file);
     if (!r.prefs) throw std::runtime_error(r.error);
     return std::move(r.prefs);
+  }
+  // An emptied directory with a store of one committed key, closed cleanly.
+  void freshStoreWith(const std::string& key, std::int32_t value) {
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    auto p = open();
+    p->setInt(key, value);
+    if (!p->save()) throw std::runtime_error("cannot commit " + key);
   }
   // Files in the directory whose names start with `prefix`.
   std::vector<fs::path> filesStartingWith(std::string_view prefix) const {
@@ -334,24 +344,25 @@ TEST_F(PrefsFile, UnusableDataDirectoryIsAnOpenErrorAndTouchesNothing) {
   EXPECT_EQ(readBytes(dir / "data"), "a file where the data directory should be");
 }
 
-// Runs `body` in a forked child and returns what it printed to the pipe.
-std::string inChildProcess(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string out = body();
-    [[maybe_unused]] auto n = write(fds[1], out.data(), out.size());
+using hp::test::inChildProcess;
+
+// A store that was killed after `commits` commits of its own, which then live only in its log.
+void crashAfterCommits(const fs::path& file, int commits) {
+  inChildProcess([&]() -> std::string {
+    hp::Log::get().setStderr(false);
+    auto r = Prefs::open(file);
+    if (!r.prefs) return r.error;
+    for (int i = 0; i < commits; ++i) {
+      r.prefs->setInt("after " + std::to_string(i), i);
+      r.prefs->save();
+    }
     _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  return out;
+  });
+}
+
+std::size_t walFrameBytes(const std::string& wal) {
+  auto b = [&](int i) { return std::size_t(static_cast<unsigned char>(wal[std::size_t(i)])); };
+  return 24 + (b(8) << 24 | b(9) << 16 | b(10) << 8 | b(11));
 }
 
 TEST_F(PrefsFile, SecondProcessIsRefusedWhileTheStoreIsOpen) {
@@ -367,6 +378,27 @@ TEST_F(PrefsFile, SecondProcessIsRefusedWhileTheStoreIsOpen) {
     EXPECT_EQ(p->getInt("mine"), 1);
   }
   EXPECT_EQ(inChildProcess(tryOpen), "opened");
+}
+
+TEST_F(PrefsFile, FilesThisUserMayNotUseAreAnOpenErrorAndNothingMoves) {
+  const std::vector<std::string> unusable = {"settings.db", "settings.db-wal", "settings.db-shm"};
+  for (const auto& name : unusable) {
+    SCOPED_TRACE(name);
+    freshStoreWith("Shop : Goods", 50);
+    crashAfterCommits(file, 1);  // leaves a -wal and a -shm
+    fs::permissions(dir / name, fs::perms::none);
+    const std::string before = readBytes(file);
+    std::string error = hp::test::asPlainUser(dir.path(), [&] {
+      auto r = Prefs::open(file);
+      return r.prefs ? std::string("opened") : r.error;
+    });
+    if (error == hp::test::kNoPlainUser) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_NE(error.find((dir / name).string() + " (Permission denied)"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(filesStartingWith("settings.db.corrupt-").empty());
+    EXPECT_TRUE(readBytes(file) == before);
+  }
 }
 
 // The process may write files of at most `bytes` while this lives; bigger writes fail like a full disk.
@@ -417,6 +449,168 @@ TEST_F(PrefsFile, RefusedCommitKeepsEveryChangeAndSucceedsLater) {
   p = open();
   EXPECT_EQ(p->getString("big"), big);
   EXPECT_FALSE(p->hasKey("kept"));
+}
+
+TEST_F(PrefsFile, AStoreThatCannotCommitAtOpenIsNotOpenedAndNothingMoves) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string errorHas;
+    rlim_t writeLimit;  // the largest file the process may write while it opens
+  };
+  const fs::path shm = file.string() + "-shm";
+  const std::vector<Case> cases = {
+      {"its -shm is a directory", [&] { fs::create_directory(shm); }, shm.string() + " is not a regular file",
+       RLIM_INFINITY},
+      {"its -wal is a directory", [&] { fs::create_directory(file.string() + "-wal"); },
+       file.string() + "-wal is not a regular file", RLIM_INFINITY},
+      {"the disk takes no more bytes", [] {}, "disk I/O error", 0},
+      // Room for the -shm, none for the next commit of a log that a crash left long.
+      {"the disk takes no more of the log", [&] { crashAfterCommits(file, 20); }, "refuses every commit", 48 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStoreWith("Shop : Goods", 50);
+    c.make();
+    Prefs::OpenResult r;
+    {
+      FileSizeLimit limit(c.writeLimit);
+      r = Prefs::open(file);
+    }
+    EXPECT_FALSE(r.prefs);
+    EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+    EXPECT_TRUE(filesStartingWith("settings.db.corrupt-").empty());
+    for (const char* suffix : {"-wal", "-shm"})
+      if (fs::is_directory(file.string() + suffix)) fs::remove(file.string() + suffix);
+    EXPECT_EQ(open()->getInt("Shop : Goods"), 50);  // all there for a run that can commit
+  }
+}
+
+TEST_F(PrefsFile, TheLastCommitRefusedAtQuitIsOneErrorLineNamingWhatIsLost) {
+  auto p = open();
+  p->setInt("kept", 1);
+  ASSERT_TRUE(p->save());
+  FileSizeLimit limit(64 * 1024);
+  p->deleteAll();
+  p->setString("Shop : Goods note", std::string(512 * 1024, 'g'));
+  p->setInt("Game_Shop : IncreaseSpeed", 3);
+  auto mark = hp::Log::get().mark();
+  EXPECT_FALSE(p->saveAtQuit());
+  auto lines = hp::Log::get().since(mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, hp::LogLevel::Error);
+  for (const char* part : {"settings not saved", "removal of every setting", "2 changed keys",
+                           "\"Game_Shop : IncreaseSpeed\"", "\"Shop : Goods note\""})
+    EXPECT_NE(lines[0].text.find(part), std::string::npos) << part << " in " << lines[0].text;
+  EXPECT_EQ(lines[0].text.find("next try"), std::string::npos) << lines[0].text;
+}
+
+TEST_F(PrefsFile, ALogThatCannotBeReadInFullIsCopiedAsideWithOneWarning) {
+  const fs::path wal = file.string() + "-wal";
+  struct Case {
+    const char* name;
+    std::function<void(std::string& log)> damage;  // changes the log's bytes; null: deletes the log
+    int keysLeft;
+    bool warned;
+  };
+  auto flip = [](std::size_t at) { return [at](std::string& log) { log[at] ^= 0x5a; }; };
+  const std::vector<Case> cases = {
+      {"intact, as a crash leaves it", [](std::string&) {}, 6, false},
+      {"a flipped byte in the first frame", [&](std::string& log) { flip(32 + 24 + 300)(log); }, 0, true},
+      {"a flipped byte in the last commit",
+       [&](std::string& log) { flip(log.size() - 100)(log); }, 5, true},
+      {"a damaged header", flip(5), 0, true},
+      {"cut after its third frame", [](std::string& log) { log.resize(32 + 3 * walFrameBytes(log)); }, 2, true},
+      {"deleted", nullptr, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStoreWith("before", 1);
+    crashAfterCommits(file, 6);
+    std::string log = readBytes(wal);
+    ASSERT_GT(log.size(), 32u);
+    if (c.damage) {
+      c.damage(log);
+      writeBytes(wal, log);
+    } else {
+      fs::remove(wal);
+    }
+
+    auto mark = hp::Log::get().mark();
+    auto p = open();
+    auto warnings = warningsSince(mark);
+    EXPECT_EQ(p->getInt("before"), 1);
+    int after = 0;
+    for (int i = 0; i < 6; ++i) after += p->hasKey("after " + std::to_string(i));
+    EXPECT_EQ(after, c.keysLeft);
+    EXPECT_TRUE(filesStartingWith("settings.db.corrupt-").empty());
+    auto copies = filesStartingWith("settings.db-wal.corrupt-");
+    if (!c.warned) {
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+      EXPECT_TRUE(copies.empty());
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(wal.string()), std::string::npos) << warnings[0];
+    ASSERT_EQ(copies.size(), c.damage ? 1u : 0u);
+    if (c.damage) {
+      EXPECT_TRUE(readBytes(copies[0]) == log);
+      EXPECT_NE(warnings[0].find(copies[0].string()), std::string::npos) << warnings[0];
+    }
+    p.reset();
+    mark = hp::Log::get().mark();
+    open();
+    EXPECT_TRUE(warningsSince(mark).empty());  // said once
+  }
+}
+
+// The keys that the database file holds by itself, without its log: what a lost log would leave.
+std::set<std::string> keysInFileAlone(const fs::path& file) {
+  hp::test::TempDir aside;
+  std::error_code ec;
+  fs::copy_file(file, aside / "copy.db", ec);
+  std::set<std::string> keys;
+  sqlite3* db = nullptr;
+  if (!ec && sqlite3_open_v2((aside / "copy.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "SELECT key FROM settings",
+        [](void* out, int, char** row, char**) {
+          static_cast<std::set<std::string>*>(out)->insert(row[0]);
+          return 0;
+        },
+        &keys, nullptr);
+  }
+  sqlite3_close(db);
+  return keys;
+}
+
+// The checkpoint runs beside the game: wait (generously) until the file holds `key` by itself.
+bool fileAloneGets(const fs::path& file, const std::string& key) {
+  for (int i = 0; i < 3000; ++i) {
+    if (keysInFileAlone(file).count(key)) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST_F(PrefsFile, EveryFewHundredCommitsTheLogGoesIntoTheFile) {
+  auto p = open();
+  for (int i = 0; i < 300; ++i) {
+    p->setInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(p->save());
+  }
+  EXPECT_TRUE(fileAloneGets(file, "k255"));
+}
+
+TEST_F(PrefsFile, AfterASceneLoadTheLogGoesIntoTheFile) {
+  auto e = hp::test::makeEngine(open());
+  for (const char* n : {"Entry", "Menu"}) e->scenes().add(n, [](hp::Engine&) {});
+  e->loadFirstScene("Entry");
+  e->prefs().setInt("chosen before the menu", 1);
+  e->scenes().loadScene("Menu");
+  e->frame(1.0f / 60);
+  EXPECT_TRUE(fileAloneGets(file, "chosen before the menu"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "platform/gameservices/local_service.h"
 #include "scenes/game_services.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -237,6 +238,25 @@ TEST(ServicesStore, AnUnusableDataDirectoryLeavesNobodySignedIn) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("cannot create " + (dir / "data").string() + ": ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("nobody can sign in to the game services this run"), std::string::npos);
+}
+
+// A file this user may not read is no damage: nothing is moved and what it holds stays for the
+// next run that may read it.
+TEST(ServicesStore, AFileThisUserMayNotReadIsAnOpenErrorAndNothingMoves) {
+  hp::test::TempDir dir;
+  const fs::path file = dir / "gameservices.db";
+  { Service(file).unlock("night-watch"); }
+  fs::permissions(file, fs::perms::none);
+  std::string error = hp::test::asPlainUser(dir.path(), [&] {
+    auto r = hp::gameservices::ServiceStore::open(file);
+    return r.store ? std::string("opened") : r.error;
+  });
+  if (error == hp::test::kNoPlainUser) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(error, "cannot open game services file " + file.string() + ": may not read and write " + file.string() +
+                       " (Permission denied)");
+  EXPECT_TRUE(movedAside(dir.path()).empty());
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(Service(file).service.unlockedAt("night-watch"));
 }
 
 }  // namespace
