@@ -2,6 +2,8 @@
 // Input goes through the real frame: an action queues its events and runs the frame that takes them,
 // so the next command already sees the effect.
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/control/commands.h"
@@ -126,11 +128,16 @@ Json call(Context& ctx, const Request& r) {
                      (offered.empty() ? "none" : joined(offered)) + ")");
 }
 
+// Answers once the file is on disk, or with the reason it is not. The outcome is shared with the front
+// end, which still holds the capture when the run stops before its frame.
 Json screenshot(Context& ctx, const Request& r) {
   std::string file = r.string("file");
   if (!ctx.engine.screen.capture) throw CommandError("screenshots need the desktop front end: this run has no game view");
-  if (!ctx.engine.screen.capture(file)) throw CommandError("could not capture the game view to '" + file + "'");
+  auto outcome = std::make_shared<std::optional<std::string>>();
+  ctx.engine.screen.capture(file, [outcome](const std::string& error) { *outcome = error; });
   Json out = framesAnswer(ctx, ctx.runFrames(1));  // the capture is written once its frame is drawn
+  if (!*outcome) throw CommandError("no frame was drawn, so '" + file + "' was not written");
+  if (!(*outcome)->empty()) throw CommandError("the screenshot was not written: " + **outcome);
   out["file"] = file;
   return out;
 }
