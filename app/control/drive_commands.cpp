@@ -76,14 +76,20 @@ Json slide(Context& ctx, const Request& r) {
   return uiAction(ctx, [&] { return ui::setSlider(ctx.engine, path, value); });
 }
 
+// A frame for the press, one for each move and one for the release, as steering needs.
 Json drag(Context& ctx, const Request& r) {
   std::string path = r.string("path");
   Vec2 delta{float(r.number("dx", 0)), float(r.number("dy", 0))};
   int steps = int(r.integer("steps", 4, 1, 1000));
-  return uiAction(ctx, [&] { return ui::dragOn(ctx.engine, path, delta, steps); });
+  long ran = ctx.settle();
+  ui::Drag finger(ctx.engine, path, delta, steps);
+  if (!finger.check()) throw CommandError(finger.check().reason);
+  while (!ctx.finished() && finger.next()) ran += ctx.runFrames(1);
+  return framesAnswer(ctx, ran);
 }
 
-// A tap is a press frame then a release frame, so code reading either the edge or the held state sees it.
+// A tap is a press frame then a release frame, so code reading either the edge or the held state sees
+// it; a hold keeps the key down for its frames, as a player steering with it does.
 Json key(Context& ctx, const Request& r) {
   std::string name = r.string("key");
   Key k = keyFromName(name);
@@ -93,13 +99,17 @@ Json key(Context& ctx, const Request& r) {
     throw CommandError("unknown key '" + name + "' (keys: " + joined(known) + ")");
   }
   std::string action = r.has("action") ? r.string("action") : "tap";
-  bool press = action == "press" || action == "tap", release = action == "release" || action == "tap";
-  if (!press && !release) throw CommandError("'action' must be press, release or tap, got '" + action + "'");
+  bool hold = action == "hold";
+  bool press = action == "press" || action == "tap" || hold, release = action == "release" || action == "tap" || hold;
+  if (!press && !release)
+    throw CommandError("'action' must be press, release or tap (or hold with 'frames'), got '" + action + "'");
+  if (r.has("frames") && !hold) throw CommandError("'frames' goes with the hold action only");
+  long held = hold ? r.integer("frames", 1, kMaxFrames) : 1;
   Input& in = ctx.engine.input();
   long ran = ctx.settle();
   if (press) {
     in.pressKey(k);
-    ran += ctx.runFrames(1);
+    ran += ctx.runFrames(held);
   }
   if (release) {
     in.releaseKey(k);
