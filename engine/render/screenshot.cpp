@@ -48,15 +48,11 @@ bool writeAtomically(const fs::path& file, const std::vector<unsigned char>& byt
   fs::path temp = file;
   temp += ".tmp-" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
+  bool written = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (fd >= 0) written = ::close(fd) == 0 && written;
   if (written && ::rename(temp.c_str(), file.c_str()) == 0) return true;
   error = "cannot write " + file.string() + ": " + std::strerror(errno);
-  ::unlink(temp.c_str());
+  if (fd >= 0) ::unlink(temp.c_str());
   return false;
 }
 
