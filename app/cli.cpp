@@ -26,7 +26,8 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   control->excludes(realtime);
   cli.add_option("--data-dir", out.dataDir, "Directory of the player's settings and logs");
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
-  cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)");
+  cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)")
+      ->check(CLI::Validator([](const std::string& url) { return url.empty() ? "an empty URL names no server" : ""; }, "URL"));
   cli.add_option("--ads", out.ads, "Ad networks: always, never, flaky or slow fill (default: data/ads.toml)")
       ->check(CLI::IsMember({"always", "never", "flaky", "slow"}));
   std::string services = "online";

@@ -9,6 +9,7 @@
 
 #include "app/control/channel.h"
 #include "app/control/line_reader.h"
+#include "engine/core/log.h"
 
 namespace hp::app {
 
@@ -34,9 +35,9 @@ int answerAll(control::LineReader& in, control::Channel& channel, const std::fil
                                : channel.handle(line);
     std::cout << control::toLine(answer) << '\n' << std::flush;
     if (!script.empty() && !answer["ok"].get<bool>()) {
-      std::cerr << "hallpass: " << script.string() << ":" << number << ": "
-                << (got == control::LineReader::Result::TooLong ? "(long line)" : line)
-                << " failed: " << answer["error"].get<std::string>() << '\n';
+      std::cerr << "hallpass: " << outsideText(script.string(), 4096) << ":" << number << ": "
+                << (got == control::LineReader::Result::TooLong ? "(long line)" : outsideText(line))
+                << " failed: " << outsideText(answer["error"].get<std::string>()) << '\n';
       return 1;
     }
   }

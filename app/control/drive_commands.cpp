@@ -2,6 +2,8 @@
 // Input goes through the real frame: an action queues its events and runs the frame that takes them,
 // so the next command already sees the effect.
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/control/commands.h"
@@ -74,14 +76,20 @@ Json slide(Context& ctx, const Request& r) {
   return uiAction(ctx, [&] { return ui::setSlider(ctx.engine, path, value); });
 }
 
+// A frame for the press, one for each move and one for the release, as steering needs.
 Json drag(Context& ctx, const Request& r) {
   std::string path = r.string("path");
   Vec2 delta{float(r.number("dx", 0)), float(r.number("dy", 0))};
   int steps = int(r.integer("steps", 4, 1, 1000));
-  return uiAction(ctx, [&] { return ui::dragOn(ctx.engine, path, delta, steps); });
+  long ran = ctx.settle();
+  ui::Drag finger(ctx.engine, path, delta, steps);
+  if (!finger.check()) throw CommandError(finger.check().reason);
+  while (!ctx.finished() && finger.next()) ran += ctx.runFrames(1);
+  return framesAnswer(ctx, ran);
 }
 
-// A tap is a press frame then a release frame, so code reading either the edge or the held state sees it.
+// A tap is a press frame then a release frame, so code reading either the edge or the held state sees
+// it; a hold keeps the key down for its frames, as a player steering with it does.
 Json key(Context& ctx, const Request& r) {
   std::string name = r.string("key");
   Key k = keyFromName(name);
@@ -91,13 +99,17 @@ Json key(Context& ctx, const Request& r) {
     throw CommandError("unknown key '" + name + "' (keys: " + joined(known) + ")");
   }
   std::string action = r.has("action") ? r.string("action") : "tap";
-  bool press = action == "press" || action == "tap", release = action == "release" || action == "tap";
-  if (!press && !release) throw CommandError("'action' must be press, release or tap, got '" + action + "'");
+  bool hold = action == "hold";
+  bool press = action == "press" || action == "tap" || hold, release = action == "release" || action == "tap" || hold;
+  if (!press && !release)
+    throw CommandError("'action' must be press, release or tap (or hold with 'frames'), got '" + action + "'");
+  if (r.has("frames") && !hold) throw CommandError("'frames' goes with the hold action only");
+  long held = hold ? r.integer("frames", 1, kMaxFrames) : 1;
   Input& in = ctx.engine.input();
   long ran = ctx.settle();
   if (press) {
     in.pressKey(k);
-    ran += ctx.runFrames(1);
+    ran += ctx.runFrames(held);
   }
   if (release) {
     in.releaseKey(k);
@@ -126,11 +138,16 @@ Json call(Context& ctx, const Request& r) {
                      (offered.empty() ? "none" : joined(offered)) + ")");
 }
 
+// Answers once the file is on disk, or with the reason it is not. The outcome is shared with the front
+// end, which still holds the capture when the run stops before its frame.
 Json screenshot(Context& ctx, const Request& r) {
   std::string file = r.string("file");
   if (!ctx.engine.screen.capture) throw CommandError("screenshots need the desktop front end: this run has no game view");
-  if (!ctx.engine.screen.capture(file)) throw CommandError("could not capture the game view to '" + file + "'");
+  auto outcome = std::make_shared<std::optional<std::string>>();
+  ctx.engine.screen.capture(file, [outcome](const std::string& error) { *outcome = error; });
   Json out = framesAnswer(ctx, ctx.runFrames(1));  // the capture is written once its frame is drawn
+  if (!*outcome) throw CommandError("no frame was drawn, so '" + file + "' was not written");
+  if (!(*outcome)->empty()) throw CommandError("the screenshot was not written: " + **outcome);
   out["file"] = file;
   return out;
 }

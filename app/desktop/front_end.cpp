@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/ui_system.h"
@@ -47,9 +49,8 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
       lastSwap_(Clock::now()) {
   engine.onDraw = [this] { frameDrawn(); };
   engine.screen.gameViewSize = [this]() -> std::optional<Vec2> { return Vec2(window_.drawableSize()); };
-  engine.screen.capture = [this](const std::filesystem::path& file) {
-    capture(file);  // written once this frame is drawn
-    return true;
+  engine.screen.capture = [this](const std::filesystem::path& file, Engine::CaptureDone done) {
+    capture(file, std::move(done));  // written once this frame is drawn
   };
   takeEvents();
 }
@@ -62,11 +63,10 @@ FrontEnd::~FrontEnd() {
 // Called by the frame between its late updates and its end: the whole picture of this frame.
 void FrontEnd::frameDrawn() {
   glm::ivec2 size = window_.drawableSize();
-  if (size.x > 0 && size.y > 0) {  // nothing to draw while minimised
-    draw(size);
-    writeCaptures();
-    window_.swap();
-  }
+  bool shown = size.x > 0 && size.y > 0;  // nothing to draw while minimised
+  if (shown) draw(size);
+  writeCaptures();  // while minimised each fails at once rather than waiting for a frame that may not come
+  if (shown) window_.swap();
   auto now = Clock::now();
   double seconds = std::chrono::duration<double>(now - lastSwap_).count();
   if (swaps_++ > 0) bench_.frame(seconds);
@@ -86,16 +86,17 @@ void FrontEnd::draw(glm::ivec2 size) {
 }
 
 void FrontEnd::writeCaptures() {
-  for (auto& file : captures_) {
+  // Taken out first: a `done` may ask for another capture.
+  for (auto& [file, done] : std::exchange(captures_, {})) {
     std::string error;
     if (render::writeFramebufferPng(file, window_.drawableSize(), error)) {
-      log::info("screenshot: " + file.string());
+      log::info("screenshot: " + outsideText(file.string(), 4096));
     } else {
-      log::error("screenshot: " + error);
+      log::error("screenshot: " + outsideText(error, 4096));
       captureFailed_ = true;
     }
+    if (done) done(error);
   }
-  captures_.clear();
 }
 
 // Events go to the next frame's input, and the UI learns the size that frame is drawn at.

@@ -27,8 +27,10 @@ class FrontEnd {
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // Writes the frame being drawn (the next one, between frames) into `file`.
-  void capture(std::filesystem::path file) { captures_.push_back(std::move(file)); }
+  // Writes the frame being drawn (the next one, between frames) into `file`; `done` hears how it went.
+  void capture(std::filesystem::path file, Engine::CaptureDone done = nullptr) {
+    captures_.push_back({std::move(file), std::move(done)});
+  }
   // A screenshot could not be written (each failure is logged).
   bool captureFailed() const { return captureFailed_; }
   const RenderBench& bench() const { return bench_; }
@@ -53,7 +55,11 @@ class FrontEnd {
   render::DebugShapes shapes_;
   Gamepads gamepads_;
   RenderBench bench_;
-  std::vector<std::filesystem::path> captures_;
+  struct Capture {
+    std::filesystem::path file;
+    Engine::CaptureDone done;
+  };
+  std::vector<Capture> captures_;
   Clock::time_point programStart_, lastSwap_;
   long swaps_ = 0;
   bool focused_ = true;

@@ -23,13 +23,6 @@ bool validName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
-std::string printable(std::string_view text) {
-  std::string out(text.substr(0, kMaxNameLength));
-  for (char& c : out)
-    if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
-  return out;
-}
-
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<SilentBackend>()) {}
@@ -48,7 +41,7 @@ ClipPtr AudioSystem::clip(std::string_view name) {
 
 ClipPtr AudioSystem::makeClip(const std::string& name) {
   if (!validName(name)) {
-    log::error("audio: bad clip name '" + printable(name) + "' (use letters, digits, '_' and '-'); playing a beep");
+    log::error("audio: bad clip name '" + outsideText(name, kMaxNameLength) + "' (use letters, digits, '_' and '-'); playing a beep");
     return placeholderClip(name);
   }
   const std::filesystem::path& root = engine_.paths().dataRoot;

@@ -114,10 +114,13 @@ class Engine {
     return slot < systems_.size() ? static_cast<T*>(systems_[slot].get()) : nullptr;
   }
 
-  // The game view, when a front end has one: its size and a capture into a PNG file.
+  // The game view, when a front end has one: its size and a capture into a PNG file. A capture is
+  // written when the frame being drawn is finished; then `done` (when given) hears why it was not
+  // written, or an empty text when it was.
+  using CaptureDone = std::function<void(const std::string& error)>;
   struct Screen {
     std::function<std::optional<Vec2>()> gameViewSize;
-    std::function<bool(const std::filesystem::path&)> capture;
+    std::function<void(const std::filesystem::path&, CaptureDone done)> capture;
   } screen;
 
   // Opens a link with the platform's opener (set by the app; logged when none).

@@ -62,4 +62,12 @@ inline void warning(std::string text) { Log::get().write(LogLevel::Warning, std:
 inline void error(std::string text) { Log::get().write(LogLevel::Error, std::move(text)); }
 }  // namespace log
 
+// Text from outside the game (a script's line, a URL typed on the command line, a server's answer) as
+// it may go into a log line: control characters written as \xNN so none splits the line or reaches
+// the terminal, and cut after `max` bytes with "..." so no one line floods the log.
+std::string outsideText(std::string_view text, std::size_t max = 200);
+// A URL for the log: scheme, host, port and path only, so a password (user:pw@) or a token in the
+// query never lands in a log file; as outsideText.
+std::string loggableUrl(std::string_view url);
+
 }  // namespace hp

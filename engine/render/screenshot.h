@@ -7,8 +7,9 @@
 
 namespace hp::render {
 
-// Reads `size` pixels from the current (back) framebuffer and writes them, creating the folder.
-// False with the reason in `error` when the file cannot be written.
+// Reads `size` pixels from the current (back) framebuffer and writes them, creating the folder. A regular
+// file there is replaced whole (written beside it, then renamed over it); a folder or a symbolic link is
+// refused. False with the reason in `error` when the file was not written.
 bool writeFramebufferPng(const std::filesystem::path& file, glm::ivec2 size, std::string& error);
 
 // A name in `folder` that does not exist yet: hallpass-YYYYMMDD-HHMMSS.png, then -2, -3, ...

@@ -100,17 +100,24 @@ UiResult setSlider(Engine& engine, std::string_view path, float value) {
   return kOk;
 }
 
-UiResult dragOn(Engine& engine, std::string_view path, Vec2 delta, int steps) {
-  if (steps < 1) return fail("a drag needs at least one step, got " + std::to_string(steps));
+Drag::Drag(Engine& engine, std::string_view path, Vec2 delta, int steps)
+    : engine_(engine), delta_(delta), steps_(steps) {
+  if (steps < 1) {
+    check_ = fail("a drag needs at least one step, got " + std::to_string(steps));
+    return;
+  }
   Target t;
-  if (auto r = reach(engine, path, t); !r) return r;
-  Vec2 from = t.rect.center();
-  if (auto r = reachableAt(engine, t, path, from); !r) return r;
-  Input& in = engine.input();
-  in.pointer({PointerPhase::Down, from});
-  for (int i = 1; i <= steps; ++i) in.pointer({PointerPhase::Move, from + delta * (float(i) / float(steps))});
-  in.pointer({PointerPhase::Up, from + delta});
-  return kOk;
+  check_ = reach(engine, path, t);
+  from_ = t.rect.center();
+  if (check_) check_ = reachableAt(engine, t, path, from_);
+}
+
+bool Drag::next() {
+  if (!check_ || queued_ > steps_ + 1) return false;
+  int i = queued_++;
+  PointerPhase phase = i == 0 ? PointerPhase::Down : i <= steps_ ? PointerPhase::Move : PointerPhase::Up;
+  engine_.input().pointer({phase, from_ + delta_ * (float(std::min(i, steps_)) / float(steps_))});
+  return true;
 }
 
 WidgetState inspect(Engine& engine, std::string_view path) {

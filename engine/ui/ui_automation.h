@@ -26,8 +26,26 @@ UiResult click(Engine& engine, std::string_view path);
 UiResult setToggle(Engine& engine, std::string_view path, bool on);
 // A press and release at the point of the slider that stands for `value` (within its range).
 UiResult setSlider(Engine& engine, std::string_view path, float value);
-// A press at the centre, `steps` moves covering `delta` pixels, and a release where it ended.
-UiResult dragOn(Engine& engine, std::string_view path, Vec2 delta, int steps = 4);
+
+// A drag as a finger makes it: a press at the centre of the object, `steps` moves covering `delta`
+// pixels, and a release where it ended, each in a frame of its own. Steering reads the held pointer
+// once a frame, so a whole drag inside one frame would be over before anything steered.
+class Drag {
+ public:
+  // Checks the object as a click does; queues nothing.
+  Drag(Engine& engine, std::string_view path, Vec2 delta, int steps = 4);
+  // Why the object cannot be dragged, when it cannot.
+  const UiResult& check() const { return check_; }
+  // Queues the next event (the press, a move, ..., the release) for the next frame; false when none
+  // is left (at once when the check failed).
+  bool next();
+
+ private:
+  Engine& engine_;
+  UiResult check_;
+  Vec2 from_{0, 0}, delta_;
+  int steps_, queued_ = 0;
+};
 
 // What the automation channel reports about one object; fields the object has no widget for stay empty.
 struct WidgetState {

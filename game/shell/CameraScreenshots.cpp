@@ -49,5 +49,5 @@ void CameraScreenshots::update() {
   auto size = GetMainGameViewSize();
   if (!size || !engine().screen.capture) return;  // no game view: nothing to capture
   auto file = FreeName((outputFolder() / (shortFloat(size->x) + "x" + shortFloat(size->y))).string());
-  engine().screen.capture(file);
+  engine().screen.capture(file, nullptr);  // the front end logs how it went
 }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <memory>
 
+#include "engine/core/log.h"
+
 namespace hp::net {
 
 namespace {
@@ -76,7 +78,7 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   CURLcode rc = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (rc != CURLE_OK) {
-    response.error = "GET " + url + ": " + (errorText[0] ? errorText : curl_easy_strerror(rc));
+    response.error = "GET " + loggableUrl(url) + ": " + outsideText(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   return response;
 }

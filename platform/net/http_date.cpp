@@ -5,6 +5,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/log.h"
+
 namespace hp::net {
 
 namespace {
@@ -71,15 +73,6 @@ year_month_day toCivil(const DateTime& d) {
   return year{d.year} / month{unsigned(d.month)} / day{unsigned(d.day)};
 }
 
-// Server text shown in an error line: short, one line, nothing a terminal would interpret.
-std::string printable(std::string_view text) {
-  constexpr size_t kMax = 64;
-  std::string out;
-  for (char c : text.substr(0, kMax)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-  if (text.size() > kMax) out += "...";
-  return out;
-}
-
 bool validClock(const DateTime& d) {
   return d.hour >= 0 && d.hour < 24 && d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60;
 }
@@ -131,11 +124,12 @@ std::optional<DateTime> fetchServerDate(const std::string& url, const HttpTimeou
   };
   HttpResponse response = httpGet(url, t);
   if (!response.error.empty()) return fail(response.error);
-  if (!response.ok()) return fail("GET " + url + ": HTTP status " + std::to_string(response.status));
+  const std::string get = "GET " + loggableUrl(url) + ": ";
+  if (!response.ok()) return fail(get + "HTTP status " + std::to_string(response.status));
   const std::string* header = response.header("date");
-  if (!header) return fail("GET " + url + ": the response has no date header");
+  if (!header) return fail(get + "the response has no date header");
   auto utc = parseHttpDate(*header);
-  if (!utc) return fail("GET " + url + ": unreadable date header \"" + printable(*header) + "\"");
+  if (!utc) return fail(get + "unreadable date header \"" + outsideText(*header, 64) + "\"");
   return toLocal(*utc);
 }
 

@@ -21,7 +21,6 @@ namespace hp::os {
 namespace {
 
 constexpr std::size_t kMaxLinkLength = 4096;  // far above any real store or web address
-constexpr std::size_t kMaxLoggedLength = 200;
 constexpr std::array<std::string_view, 4> kSchemes = {"http", "https", "market", "itms-apps"};
 
 bool spaceOrControl(unsigned char c) { return c <= 0x20 || c == 0x7f; }
@@ -76,34 +75,16 @@ std::string linkRefusal(std::string_view url) {
   if (colon == std::string_view::npos) return "no scheme (only http, https, market and itms-apps links open)";
   std::string scheme = lower(url.substr(0, colon));
   if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end())
-    return "scheme \"" + printableLink(scheme) +
+    return "scheme \"" + outsideText(scheme) +
            "\" is not allowed (only http, https, market and itms-apps links open)";
   if (url.substr(colon, 3) != "://") return "expected \"" + scheme + "://\" after the scheme";
   if (url.size() == colon + 3) return "nothing after \"" + scheme + "://\"";
   return "";
 }
 
-std::string printableLink(std::string_view url) {
-  std::string out;
-  std::size_t i = 0;
-  for (; i < url.size() && out.size() < kMaxLoggedLength; ++i) {
-    auto c = static_cast<unsigned char>(url[i]);
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += char(c);
-    }
-  }
-  if (i < url.size()) out += "...";
-  return out;
-}
-
 bool openLink(Engine& engine, const std::string& url) {
   if (auto why = linkRefusal(url); !why.empty()) {
-    log::warning("Refused to open link \"" + printableLink(url) + "\": " + why);
+    log::warning("Refused to open link \"" + outsideText(url) + "\": " + why);
     return false;
   }
   return engine.openURL(url);
@@ -111,7 +92,7 @@ bool openLink(Engine& engine, const std::string& url) {
 
 bool spawnOpener(const std::string& url, const std::string& program) {
   if (auto why = linkRefusal(url); !why.empty()) {
-    log::warning("Refused to open link \"" + printableLink(url) + "\": " + why);
+    log::warning("Refused to open link \"" + outsideText(url) + "\": " + why);
     return false;
   }
   reapEndedChildren();
@@ -120,11 +101,11 @@ bool spawnOpener(const std::string& url, const std::string& program) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), &setup.files, &setup.attr, argv.data(), environ);
   if (rc != 0) {
-    log::warning("Could not start " + program + " to open \"" + printableLink(url) + "\": " + std::strerror(rc));
+    log::warning("Could not start " + program + " to open \"" + outsideText(url) + "\": " + std::strerror(rc));
     return false;
   }
   children().push_back(pid);
-  log::info("Opening link: " + printableLink(url));
+  log::info("Opening link: " + outsideText(url));
   return true;
 }
 

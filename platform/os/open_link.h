@@ -14,9 +14,6 @@ namespace hp::os {
 // Why a link may not be opened, in a few words; empty when it may.
 std::string linkRefusal(std::string_view url);
 
-// The link as it may appear in a log line: control characters escaped, long links cut.
-std::string printableLink(std::string_view url);
-
 // The game's way to open a link: a refused link is one warning line and goes nowhere; an allowed
 // one is handed to the engine's opener (the platform's, or a test's recorder).
 bool openLink(Engine& engine, const std::string& url);

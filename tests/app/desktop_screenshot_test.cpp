@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "tests/app/desktop_harness.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -115,6 +117,87 @@ TEST(DesktopScreenshot, TheGameItselfRunsInTheWindow) {
   EXPECT_EQ(p->height, 720);
   EXPECT_GT(p->distinctColours(), 20) << "the first launch's news page is drawn";
   EXPECT_NE(run.result.err.find("scene 'WhatsNew' loaded"), std::string::npos) << run.result.err;
+}
+
+// The automation channel's screenshot command, from a script run in the window.
+hp::test::WindowedRun shootByScript(const hp::test::TempDir& dir, const std::string& file) {
+  auto script = dir / "shot.script";
+  std::ofstream(script) << R"({"cmd":"screenshot","file":")" << file << R"("})" << '\n'
+                        << R"({"cmd":"screenshot","file":")" << file << R"("})" << '\n';
+  return hp::test::runWindowed(dir / "data", {"--date-url", hp::test::LoopbackServer::closedPortUrl(), "--script",
+                                              script.string()});
+}
+
+std::string contents(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each answers an error naming the reason, so the script fails, and nothing is written anywhere.
+TEST(DesktopScreenshotCommand, WhatCannotBeWrittenFailsTheScript) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path&)> place;  // makes what is in the way; gives the path asked for
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an empty path", [](const fs::path&) { return std::string(); }, "no file name given"},
+      {"a folder",
+       [](const fs::path& d) {
+         fs::create_directory(d / "shots");
+         return (d / "shots").string();
+       },
+       "shots is a folder"},
+      {"a path ending in a slash", [](const fs::path& d) { return (d / "new").string() + "/"; }, "names a folder, not a file"},
+      {"a folder that cannot be made",
+       [](const fs::path& d) {
+         std::ofstream(d / "file") << "not a folder";
+         return (d / "file" / "shot.png").string();
+       },
+       "cannot create"},
+      {"a symbolic link",
+       [](const fs::path& d) {
+         fs::create_symlink(d / "target.png", d / "link.png");
+         return (d / "link.png").string();
+       },
+       "link.png is a symbolic link; it is not replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hp::test::TempDir dir;
+    std::ofstream(dir / "target.png") << "keep";
+    auto run = shootByScript(dir, c.place(dir.path()));
+    if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+    EXPECT_EQ(run.result.exitCode, 1) << run.result.err;
+    EXPECT_NE(run.result.err.find(":1: {\"cmd\":\"screenshot\""), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("failed: the screenshot was not written: "), std::string::npos);
+    EXPECT_NE(run.result.err.find(c.reason), std::string::npos) << run.result.err;
+    EXPECT_EQ(std::count(run.result.out.begin(), run.result.out.end(), '\n'), 1) << run.result.out;
+    EXPECT_EQ(contents(dir / "target.png"), "keep");
+    std::vector<std::string> left;
+    for (auto& f : fs::recursive_directory_iterator(dir.path()))
+      if (f.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(f.path());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
+}
+
+// A regular file in the way is replaced whole, and no temporary file stays beside it.
+TEST(DesktopScreenshotCommand, ReplacesAFileWholeAndAnswersWhenItIsOnDisk) {
+  hp::test::TempDir dir;
+  auto file = dir / "shots" / "news.png";
+  std::filesystem::create_directory(file.parent_path());
+  std::ofstream(file) << "an old picture";
+  auto run = shootByScript(dir, file.string());  // and the second command replaces the first's picture
+  HP_ASSERT_WINDOWED(run);
+  EXPECT_EQ(std::count(run.result.out.begin(), run.result.out.end(), '\n'), 2) << run.result.out;
+  EXPECT_NE(run.result.out.find(R"("file":")" + file.string()), std::string::npos) << run.result.out;
+  auto p = hp::test::loadPicture(file);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->width, 1280);
+  int entries = 0;
+  for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(file.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, Flags,
     ::testing::Values(FlagCase{{"--version"}, 0, "hallpass 0.", ""}, FlagCase{{"--help"}, 0, "--headless", ""},
                       FlagCase{{"--bogus"}, 2, "", "hallpass: "}, FlagCase{{"--frames", "-3"}, 2, "", "--frames"},
-                      FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"}));
+                      FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"},
+                      FlagCase{{"--date-url", ""}, 2, "", "--date-url: an empty URL names no server"}));
 
 TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
@@ -126,6 +127,28 @@ TEST(Binary, AnOutOfRangeValueOrAForeignLevelStopsStartUpWithOneLine) {
 }  // namespace
 
 namespace {
+
+// The date URL comes from the command line: its log line (stderr and file) keeps no password or token,
+// and no control character in it splits the line.
+TEST(Binary, TheDateUrlIsLoggedWithoutSecretsOnOneLine) {
+  hp::test::TempDir dir;
+  hp::test::LoopbackServer server;
+  server.setResponse(200, {{"Date", "not a date"}});  // a failure whose line names the URL after a request
+  const std::string secrets[] = {"user:hunter2@", "?token=s3cret", "#frag"};
+  std::string url = server.url();
+  url.insert(url.find("://") + 3, secrets[0]);
+  url += "when" + secrets[1] + "\r\n[error] forged line" + secrets[2];
+  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url", url});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream file(dir.path() / "hallpass.log");
+  std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {r.err, logged}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find("network date unavailable: GET http://127.0.0.1:"), std::string::npos);
+    for (const char* secret : {"hunter2", "s3cret", "frag"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(text.find("\n[error] forged"), std::string::npos);
+  }
+}
 
 TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
   hp::test::TempDir dir;

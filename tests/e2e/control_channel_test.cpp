@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "scenes/whats_new_scene.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,7 +27,8 @@ Session control(const hp::test::TempDir& dir, const std::vector<std::string>& li
   for (auto& l : lines) input += l + "\n";
   Session s;
   s.process = hp::test::runProcess(hp::test::gameBinary(),
-                                   {"--headless", "--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot},
+                                   {"--headless", "--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot,
+                                    "--date-url", hp::test::LoopbackServer::closedPortUrl()},
                                    {.env = {}, .input = input});
   std::istringstream out(s.process.out);
   for (std::string line; std::getline(out, line);) {
@@ -90,9 +92,10 @@ TEST(ControlChannel, ReadsTheGameAndDrivesItByOperationKeyAndFrame) {
       R"({"cmd":"wait_scene","name":"Menu","max_frames":1,"id":"m"})",
       R"({"cmd":"log","since":0})",
       R"({"cmd":"prefs"})",
+      R"({"cmd":"key","key":"D","action":"hold","frames":5})",
   });
   ASSERT_EQ(s.process.exitCode, 0) << s.process.err;
-  ASSERT_EQ(s.answers.size(), 15u) << s.process.out;
+  ASSERT_EQ(s.answers.size(), 16u) << s.process.out;
   for (auto& a : s.answers) EXPECT_EQ(a["ok"], true) << a;
   EXPECT_EQ(s.answers[0]["id"], 1);
   EXPECT_EQ(s.answers[1]["frames"], 60);  // one second at the fixed 1/60 s delta
@@ -115,6 +118,7 @@ TEST(ControlChannel, ReadsTheGameAndDrivesItByOperationKeyAndFrame) {
 
   EXPECT_EQ(s.answers[5]["component"], "Canvas_WhatsNew");
   EXPECT_EQ(s.answers[6]["text"], news.pages.at(1).head);
+  EXPECT_EQ(s.answers[7]["frames"], 6);  // a drag's press, its 4 moves and its release, a frame each
   EXPECT_EQ(s.answers[8]["frames"], 1);
   EXPECT_EQ(s.answers[10]["frames"], 2);  // a tap is a press frame and a release frame
   EXPECT_EQ(s.answers[12]["id"], "m");
@@ -124,6 +128,7 @@ TEST(ControlChannel, ReadsTheGameAndDrivesItByOperationKeyAndFrame) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "scene 'Menu' loaded"), lines.end());
   EXPECT_GE(s.answers[13]["mark"].get<int>(), s.answers[0]["mark"].get<int>() + 2);
   EXPECT_EQ(s.answers[14]["prefs"][news.version], (json{{"type", "int"}, {"value", 1}}));
+  EXPECT_EQ(s.answers[15]["frames"], 6);  // held for 5 frames, released in the sixth
 }
 
 // Each line is refused with one error line; the channel carries on and answers the next.
@@ -165,6 +170,9 @@ TEST(ControlChannel, RefusesBadInputLineByLineAndCarriesOn) {
       {R"({"cmd":"advance"})", "'seconds' is missing"},
       {R"({"cmd":"key","key":"Banana"})", "unknown key 'Banana' (keys: A, D,"},
       {R"({"cmd":"key","key":"Space","action":"smash"})", "'action' must be press, release or tap"},
+      {R"({"cmd":"key","key":"D","action":"hold"})", "'frames' is missing"},
+      {R"({"cmd":"key","key":"D","action":"hold","frames":0})", "'frames' must be a whole number from 1"},
+      {R"({"cmd":"key","key":"D","action":"tap","frames":3})", "'frames' goes with the hold action only"},
       {R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Fly"})", "has no operation 'UA_Fly' (operations: Canvas_WhatsNew.UA_Prev"},
       {R"({"cmd":"call","path":"Canvas_WhatsNew","component":"Nope","op":"UA_Next"})", "Nope on 'Canvas_WhatsNew' has no operation"},
       {R"({"cmd":"call","path":"Nope","op":"UA_Next"})", "no object at 'Nope'"},

@@ -1,8 +1,10 @@
 // `hallpass --script FILE`: the channel's commands from a file; the first failed one ends the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,8 +28,9 @@ TEST_P(Script, RunsUntilTheFirstFailure) {
     std::ofstream out(file);
     for (auto& l : c.lines) out << l << '\n';
   }
-  auto r = hp::test::runProcess(hp::test::gameBinary(), {"--headless", "--script", file.string(), "--data-dir", dir.path().string(),
-                                                         "--data-root", HP_SOURCE_DIR "/data"});
+  auto r = hp::test::runProcess(hp::test::gameBinary(),
+                                {"--headless", "--script", file.string(), "--data-dir", dir.path().string(), "--data-root",
+                                 HP_SOURCE_DIR "/data", "--date-url", hp::test::LoopbackServer::closedPortUrl()});
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
   EXPECT_EQ(std::size_t(std::count(r.out.begin(), r.out.end(), '\n')), c.answers) << r.out;
   std::size_t failures = 0;
@@ -36,6 +39,11 @@ TEST_P(Script, RunsUntilTheFirstFailure) {
   EXPECT_EQ(failures, *c.failedLine ? 1u : 0u) << r.err;
   if (*c.failedLine) {
     EXPECT_NE(r.err.find("hallpass: " + file.string() + c.failedLine), std::string::npos) << r.err;
+    // Whatever the script held, the line naming it is one short line a terminal only prints.
+    auto at = r.err.find("hallpass: " + file.string());
+    std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_LT(line.size(), 1000u);
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7f; })) << line;
   }
 }
 
@@ -59,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"# a missing button", kWait, R"({"cmd":"click","path":"Canvas_WhatsNew/Card/ButtonStart"})", kClose},
                    1, 2,
                    R"(:3: {"cmd":"click","path":"Canvas_WhatsNew/Card/ButtonStart"} failed: no object at 'Canvas_WhatsNew/Card/ButtonStart')"},
-        ScriptCase{"BadLine", {kWait, "wait for the menu", kClose}, 1, 2, ":2: wait for the menu failed: bad JSON"}),
+        ScriptCase{"BadLine", {kWait, "wait for the menu", kClose}, 1, 2, ":2: wait for the menu failed: bad JSON"},
+        ScriptCase{"ControlBytesInTheLine", {kWait, "\x1b[2J\rwipe\x07", kClose}, 1, 2,
+                   ":2: \\x1b[2J\\x0dwipe\\x07 failed: bad JSON"},
+        ScriptCase{"ControlBytesInTheReason", {kWait, R"({"cmd":"click","path":"a\u0007\u000d\u000ab"})", kClose}, 1, 2,
+                   R"(:2: {"cmd":"click","path":"a\u0007\u000d\u000ab"} failed: no object at 'a\x07  b')"},
+        ScriptCase{"ALongLine", {kWait, R"({"cmd":"click","path":")" + std::string(300000, 'y') + R"("})", kClose}, 1, 2,
+                   R"(:2: {"cmd":"click","path":"yyyyyyyy)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_handler.h"
@@ -62,16 +64,23 @@ TEST_F(Automation, ClickSetToggleAndSetSliderGoThroughTheHitTest) {
   }
 }
 
-TEST_F(Automation, DragOnDeliversTheWholeMovementToTheHandler) {
+// One event a frame: the handler is held through every move and lets go in the last frame only.
+TEST_F(Automation, ADragDeliversTheWholeMovementOneEventAFrame) {
   auto& panel = box(menu, "TouchPanel", {0, 300}, {1920, 780});
   panel.getComponent<ui::Image>()->color = ui::colors::clear;
   auto& sum = panel.addComponent<DragSum>();
-  ASSERT_TRUE(ui::dragOn(*e, "Canvas_Menu/TouchPanel", {120, -30}, 3));
-  frame();
-  EXPECT_EQ(sum.drags, 3);
-  EXPECT_TRUE(sum.released);
+  ui::Drag finger(*e, "Canvas_Menu/TouchPanel", {120, -30}, 3);
+  ASSERT_TRUE(finger.check()) << finger.check().reason;
+  std::vector<std::pair<int, bool>> seen;  // (moves, released) after each frame
+  while (finger.next()) {
+    frame();
+    EXPECT_EQ(e->input().pointerEvents().size(), 1u);
+    seen.emplace_back(sum.drags, sum.released);
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}, {3, false}, {3, true}}));
   EXPECT_NEAR(sum.moved.x, 120, 1e-3f);
   EXPECT_NEAR(sum.moved.y, -30, 1e-3f);
+  EXPECT_FALSE(finger.next());
 }
 
 TEST(AutomationRefusals, EachSaysWhyAndQueuesNothing) {
@@ -109,7 +118,7 @@ TEST(AutomationRefusals, EachSaysWhyAndQueuesNothing) {
          return ui::click(*w.e, "Canvas_Menu/Play");
        },
        "'Canvas_Menu/Play' has no raycast target to catch the pointer"},
-      {"takes no input", [](MenuWorld& w) { return ui::dragOn(*w.e, "Canvas_Menu/Play/Label", {5, 0}); },
+      {"takes no input", [](MenuWorld& w) { return ui::Drag(*w.e, "Canvas_Menu/Play/Label", {5, 0}).check(); },
        "'Canvas_Menu/Play/Label' takes no pointer input"},
       {"not under a canvas",
        [](MenuWorld& w) {
@@ -129,7 +138,7 @@ TEST(AutomationRefusals, EachSaysWhyAndQueuesNothing) {
        "'Canvas_Menu/Night' has no slider"},
       {"value out of range", [](MenuWorld& w) { return ui::setSlider(*w.e, "Canvas_Menu/Sensitivity", 250); },
        "value 250.000000 is outside 'Canvas_Menu/Sensitivity''s range 0.000000..200.000000"},
-      {"a drag without steps", [](MenuWorld& w) { return ui::dragOn(*w.e, "Canvas_Menu/Play", {1, 1}, 0); },
+      {"a drag without steps", [](MenuWorld& w) { return ui::Drag(*w.e, "Canvas_Menu/Play", {1, 1}, 0).check(); },
        "a drag needs at least one step, got 0"},
   };
   for (auto& c : cases) {

@@ -2,7 +2,9 @@
 // it) and the snapping slider, both turning the teacher through the director.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
+#include "game/gameplay/TouchPanel.h"
 #include "tests/game/chase_fixture.h"
 
 namespace {
@@ -92,6 +94,29 @@ TEST(ChaseSteering, TheSliderSnapsUnlessSetToFloatAndReleasingStopsTheTurn) {
   float released = teacherYaw();
   s.e->frame(1.0f / 60);
   EXPECT_NEAR(turnedSince(released), 0, 1e-4f);
+}
+
+// The automation channel's drag, one pointer event a frame, steers with either control: the panel by
+// the distance dragged, the slider for as long as it is held off centre.
+TEST(ChaseSteering, AnAutomatedDragSteersWithEitherControl) {
+  struct Case {
+    int controlTouch;
+    float dx, turn, within;
+  };
+  for (Case c : {Case{1, 60, 70 * (60.0f / 5) / 60, 1e-2f}, Case{0, 150, 70.0f * 10 / 60, 70.0f / 60}}) {
+    SCOPED_TRACE(c.controlTouch ? "drag panel" : "slider");
+    Steering s(c.controlTouch);
+    hp::GameObject& control = c.controlTouch ? hud().controllTouch->getComponentInChildren<TouchPanel>(true)->gameObject()
+                                             : director().joystickX->gameObject();
+    hp::ui::Drag finger(*s.e, control.path(), {c.dx, 0}, 10);
+    ASSERT_TRUE(finger.check()) << finger.check().reason;
+    float before = teacherYaw();
+    while (finger.next()) s.e->frame(1.0f / 60);
+    EXPECT_NEAR(turnedSince(before), c.turn, c.within);
+    float released = teacherYaw();
+    s.e->frame(1.0f / 60);
+    EXPECT_NEAR(turnedSince(released), 0, 1e-4f);
+  }
 }
 
 }  // namespace

@@ -124,10 +124,9 @@ TEST(CameraScreenshots, CapturesWithTheGameViewSizeInTheName) {
   auto e = makeEngine();
   std::vector<std::filesystem::path> shots;
   e->screen.gameViewSize = [] { return hp::Vec2{2688, 1242}; };
-  e->screen.capture = [&](const std::filesystem::path& p) {
+  e->screen.capture = [&](const std::filesystem::path& p, hp::Engine::CaptureDone) {
     shots.push_back(p);
     std::ofstream(p) << "png";
-    return true;
   };
   e->createObject("shots").addComponent<CameraScreenshots>();
   for (int i = 0; i < 3; ++i) {
