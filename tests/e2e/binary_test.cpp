@@ -9,8 +9,7 @@
 
 namespace {
 
-using hp::test::gameBinary;
-using hp::test::runProcess;
+using hp::test::runGame;
 
 struct FlagCase {
   std::vector<std::string> args;
@@ -25,7 +24,7 @@ TEST_P(Flags, ExitAsDocumented) {
   hp::test::TempDir dir;
   auto args = GetParam().args;
   args.insert(args.begin(), {"--data-dir", dir.path().string()});
-  auto r = runProcess(gameBinary(), args);
+  auto r = runGame(args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(r.out.find(GetParam().stdoutHas), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(GetParam().stderrHas), std::string::npos) << r.err;
@@ -44,7 +43,7 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
   std::vector<std::string> args{"--headless", "--data-dir", dir.path().string(), "--frames", "30",
                                 "--date-url", hp::test::LoopbackServer::closedPortUrl()};
-  auto first = runProcess(gameBinary(), args);
+  auto first = runGame(args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   auto entry = first.err.find("scene 'Entry' loaded");
   auto news = first.err.find("scene 'WhatsNew' loaded");
@@ -55,7 +54,7 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "hallpass.log"));
 
-  auto second = runProcess(gameBinary(), args);  // the news version was stored by the first run
+  auto second = runGame(args);  // the news version was stored by the first run
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_NE(second.err.find("scene 'Menu' loaded"), std::string::npos) << second.err;
 }
@@ -63,8 +62,8 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
 TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
   hp::test::TempDir dir;
   std::ofstream(dir.path() / "settings.db") << "this is not a database, it is a note";
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
-                                     hp::test::LoopbackServer::closedPortUrl()});
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
+                    hp::test::LoopbackServer::closedPortUrl()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& f : std::filesystem::directory_iterator(dir.path()))
@@ -77,8 +76,8 @@ TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
   hp::test::TempDir dir, data;
   std::filesystem::copy(HP_SOURCE_DIR "/data", data.path(), std::filesystem::copy_options::recursive);
   std::ofstream(data.path() / "net.toml") << "[date]\nurl = \"http://x/\nconnect_timeout_ms = 3\n";
-  auto r = runProcess(gameBinary(),
-                      {"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
+  auto r =
+      runGame({"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("net.toml:2:"), std::string::npos) << r.err;
 }
@@ -91,8 +90,7 @@ TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
   hp::test::TempDir dir;
   hp::test::LoopbackServer server;
   server.setResponse(200, {{"Date", "Tue, 01 Mar 2022 12:00:00 GMT"}});
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
-                                     server.url()});
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url", server.url()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_GE(server.requestCount(), 1);  // the wallet's day check at start asked it
   EXPECT_EQ(r.err.find("network date unavailable"), std::string::npos) << r.err;
