@@ -15,6 +15,7 @@ void addBackKey(Engine& e, Component& screen, std::string operation) {
   }
   key.screen = &screen;
   key.screenOperation = std::move(operation);
+  key.checkBindings();
 }
 
 }  // namespace hp::scenes

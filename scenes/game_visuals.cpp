@@ -162,6 +162,7 @@ void keys(Engine& e, Sing_Game& director) {
   GameObject* hud = e.find("Canvas_Game");
   k.hud = hud;
   if (hud) k.pauseMenu = hud->find("PauseMenu");
+  k.checkBindings();
 }
 
 }  // namespace

@@ -75,8 +75,9 @@ ui::Slider& slider(GameObject& parent, const std::string& name, const Box& b, fl
 }
 
 void onClick(ui::Button& button, Component& target, std::string operation) {
+  target.checkOperation(operation);
   button.onClick.subscribe([t = Ref<Component>(&target), op = std::move(operation)] {
-    if (t) t->call(op);
+    if (t) t->callOrReport(op);
   });
 }
 

@@ -128,4 +128,42 @@ std::vector<std::string> Component::operationNames() const {
   return out;
 }
 
+namespace {
+
+// "a, b" of a component's operation names, each after `prefix`, added to `list`.
+void listOperations(std::string& list, const Component& c, const std::string& prefix) {
+  for (auto& op : c.operationNames()) list += (list.empty() ? "" : ", ") + prefix + op;
+}
+
+// `missing` says who lacks the operation, up to its name.
+void reportMissing(const std::string& missing, std::string_view name, const std::string& offered) {
+  log::error(missing + " '" + std::string(name) + "' (operations: " + (offered.empty() ? "none" : offered) + ")");
+}
+
+}  // namespace
+
+bool Component::checkOperation(std::string_view name) const {
+  if (hasOperation(name)) return true;
+  std::string offered;
+  listOperations(offered, *this, "");
+  reportMissing(typeName() + " on '" + gameObject().path() + "' has no operation", name, offered);
+  return false;
+}
+
+bool Component::callOrReport(std::string_view name) {
+  if (destroyed_) return false;
+  return checkOperation(name) && call(name);
+}
+
+Component* findOperation(const GameObject& object, std::string_view name) {
+  std::string offered;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    if (c->hasOperation(name)) return c.get();
+    listOperations(offered, *c, c->typeName() + ".");
+  }
+  reportMissing("no component on '" + object.path() + "' has operation", name, offered);
+  return nullptr;
+}
+
 }  // namespace hp

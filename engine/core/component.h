@@ -57,6 +57,10 @@ class Component : public Object {
   bool call(std::string_view name);
   bool hasOperation(std::string_view name) const;
   std::vector<std::string> operationNames() const;
+  // For calls bound by name (buttons, keys): a mistyped name logs an error naming the operations
+  // this component does have, when the binding is made and again whenever it fires.
+  bool checkOperation(std::string_view name) const;
+  bool callOrReport(std::string_view name);
 
   // ---- lifecycle hooks ----
   virtual void awake() {}      // once, when the object is first active (after the whole scene is built)
@@ -92,5 +96,9 @@ class Component : public Object {
   bool queuedForStart_ = false;
   std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
+
+// The first live component of `object` that exposes `name`; when none does, logs an error naming the
+// operations its components have.
+Component* findOperation(const GameObject& object, std::string_view name);
 
 }  // namespace hp

@@ -21,6 +21,8 @@ class BackKey : public Component {
   Ref<Component> screen;
   std::string screenOperation;
 
+  // Logs every step whose operation its target does not have.
+  void checkBindings() const;
   void update() override;
 };
 

@@ -51,11 +51,13 @@ void KeyControls::step() {
 void KeyControls::pause() {
   if (!hud) return;
   const char* op = pauseMenu && pauseMenu->activeInHierarchy() ? "UA_OpenPause(false)" : "UA_OpenPause(true)";
-  for (const auto& c : hud->components())
-    if (c->hasOperation(op)) {
-      c->call(op);
-      return;
-    }
+  if (Component* c = findOperation(*hud, op)) c->call(op);
+}
+
+void KeyControls::checkBindings() const {
+  if (!hud) return;
+  findOperation(*hud, "UA_OpenPause(true)");
+  findOperation(*hud, "UA_OpenPause(false)");
 }
 
 }  // namespace hp::controls

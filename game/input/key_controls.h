@@ -21,7 +21,7 @@ class KeyControls : public IGetInput {
   std::vector<Ref<IGetInput>> pointerControls;  // the on-screen steering; while one is dragged, the keys rest
   Ref<ui::Button> stepButton;
   // The HUD's object: one of its components exposes "UA_OpenPause(true)" and "UA_OpenPause(false)".
-  // Without them Escape does nothing.
+  // Without a HUD Escape does nothing; a HUD without them is an error in the log.
   Ref<GameObject> hud;
   Ref<GameObject> pauseMenu;  // shown while paused; empty: Escape only ever opens the pause
 
@@ -30,6 +30,8 @@ class KeyControls : public IGetInput {
   // -1 left, 1 right, 0 with both or neither held: the snapping slider's values.
   float MY_GetDirection() override;
 
+  // Logs a HUD that lacks the pause operations.
+  void checkBindings() const;
   void update() override;
 
  private:

@@ -3,8 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -45,16 +50,23 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
 
 size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-}  // namespace
+// One GET on a worker thread. curl keeps to its timeouts except in the name lookup, which it waits
+// out whatever its timeouts say, so the caller waits on `done` with a bound of its own.
+struct Transfer {
+  std::atomic<bool> cancelled{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  HttpResponse response;
+  std::thread worker;
+};
 
-const std::string* HttpResponse::header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (equalsIgnoreCase(key, name)) return &value;
-  return nullptr;
+// Asked by curl during the transfer: a non-zero answer aborts it.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const Transfer*>(user)->cancelled.load() ? 1 : 0;
 }
 
-HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
-  initCurlOnce();
+HttpResponse perform(const std::string& url, const HttpTimeouts& t, Transfer& transfer) {
   HttpResponse response;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
@@ -74,6 +86,9 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeaderLine);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discardBody);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
   CURLcode rc = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
@@ -82,5 +97,82 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   }
   return response;
 }
+
+// Transfers their callers gave up on, cancelled and still ending. Joined before the program exits,
+// so no thread of curl's (its resolver is the slow one) outlives main.
+class Abandoned {
+ public:
+  ~Abandoned() { endAll(); }
+
+  void keep(std::shared_ptr<Transfer> transfer) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(transfers_, [](const std::shared_ptr<Transfer>& t) { return joinIfDone(*t); });
+    transfers_.push_back(std::move(transfer));
+  }
+
+  void endAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& t : transfers_) t->cancelled = true;
+    for (auto& t : transfers_) t->worker.join();
+    transfers_.clear();
+  }
+
+ private:
+  static bool joinIfDone(Transfer& t) {
+    std::unique_lock lock(t.mutex);
+    if (!t.done) return false;
+    lock.unlock();
+    t.worker.join();
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<Transfer>> transfers_;
+};
+
+Abandoned& abandoned() {
+  static Abandoned a;
+  return a;
+}
+
+// curl's own timeouts normally end a transfer first, with their own words; this much later the
+// caller stops waiting.
+constexpr std::chrono::milliseconds kWaitBeyondTimeout{250};
+
+}  // namespace
+
+const std::string* HttpResponse::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (equalsIgnoreCase(key, name)) return &value;
+  return nullptr;
+}
+
+HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
+  initCurlOnce();
+  abandoned();  // made before the first worker starts, so it is destroyed (and joins) after every use
+  auto transfer = std::make_shared<Transfer>();
+  transfer->worker = std::thread([transfer, url, t] {
+    HttpResponse response = perform(url, t, *transfer);
+    std::lock_guard lock(transfer->mutex);
+    transfer->response = std::move(response);
+    transfer->done = true;
+    transfer->finished.notify_all();
+  });
+  std::unique_lock lock(transfer->mutex);
+  const auto bound = std::chrono::milliseconds(t.totalMs) + kWaitBeyondTimeout;
+  if (transfer->finished.wait_for(lock, bound, [&] { return transfer->done; })) {
+    lock.unlock();
+    transfer->worker.join();
+    return std::move(transfer->response);
+  }
+  lock.unlock();
+  transfer->cancelled = true;
+  abandoned().keep(transfer);
+  HttpResponse late;
+  late.error = "GET " + url + ": timed out after " + std::to_string(bound.count()) + " ms (the name lookup did not end)";
+  return late;
+}
+
+void endTransfers() { abandoned().endAll(); }
 
 }  // namespace hp::net

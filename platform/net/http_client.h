@@ -23,7 +23,13 @@ struct HttpResponse {
   const std::string* header(std::string_view name) const;
 };
 
-// GET `url` (http or https only) on the calling thread. Redirects are not followed; the body is discarded.
+// GET `url` (http or https only). Redirects are not followed; the body is discarded. The calling thread
+// waits at most `t.totalMs` and a moment more, even while a name lookup hangs: such a transfer is
+// cancelled and left to end on its worker.
 HttpResponse httpGet(const std::string& url, const HttpTimeouts& t);
+
+// Cancels the transfers whose callers stopped waiting and joins their workers. Runs by itself when the
+// program exits, so no request outlives it.
+void endTransfers();
 
 }  // namespace hp::net

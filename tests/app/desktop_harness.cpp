@@ -6,6 +6,10 @@
 #include <cmath>
 #include <set>
 
+#ifndef HP_WINDOW_PROBE
+#define HP_WINDOW_PROBE ""  // a build without the desktop front end has no probe either
+#endif
+
 namespace hp::test {
 namespace {
 
@@ -23,9 +27,43 @@ std::string findOnPath(const std::string& program) {
   return {};
 }
 
-bool noWindow(const ProcessResult& r) {
-  return r.err.find("no window could be opened") != std::string::npos ||
-         r.err.find("Xvfb failed to start") != std::string::npos;
+bool xvfbFailed(const ProcessResult& r) { return r.err.find("Xvfb failed to start") != std::string::npos; }
+
+// Each test process searches for a free display from its own number, so parallel tests rarely meet.
+std::vector<std::string> underXvfb(const std::string& xvfb, const std::string& program, std::vector<std::string> args) {
+  std::vector<std::string> x{"-a", "-n", std::to_string(100 + ::getpid() % 4000), "-s", "-screen 0 1920x1080x24", program};
+  x.insert(x.end(), args.begin(), args.end());
+  return x;
+}
+
+const std::vector<std::string> kOffscreen{"SDL_VIDEODRIVER=offscreen", "DISPLAY="};
+
+// Where this machine can give the game its GL window, asked once of a probe that is SDL alone, so
+// that a failure of the game's own window code can never pass for a missing display.
+struct Displays {
+  std::string xvfb;  // xvfb-run, when a GL window opens under it
+  bool offscreen = false;  // SDL's offscreen driver (EGL) gives one
+  std::string why;   // the probe's last words when neither works
+};
+
+const Displays& displays() {
+  static const Displays d = [] {
+    Displays out;
+    ProcessOptions opt;
+    opt.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the probe asks a question; the GL stack's own leaks are no answer
+    opt.timeout = std::chrono::seconds(30);
+    if (std::string xvfb = findOnPath("xvfb-run"); !xvfb.empty()) {
+      auto r = runProcess(xvfb, underXvfb(xvfb, HP_WINDOW_PROBE, {}), opt);
+      if (r.exitCode == 0) out.xvfb = xvfb;
+      else out.why = r.err;
+    }
+    opt.env.insert(opt.env.end(), kOffscreen.begin(), kOffscreen.end());
+    auto r = runProcess(HP_WINDOW_PROBE, {}, opt);
+    out.offscreen = r.exitCode == 0;
+    if (!out.offscreen) out.why += r.err;
+    return out;
+  }();
+  return d;
 }
 
 }  // namespace
@@ -72,26 +110,25 @@ std::optional<Picture> loadPicture(const std::filesystem::path& file) {
 
 WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args) {
   args.insert(args.begin(), {"--data-dir", dataDir.string()});
+  args = withLoopbackDate(std::move(args));
   ProcessOptions opt;
   opt.env = {"SDL_AUDIODRIVER=dummy"};
   WindowedRun run;
-  const std::string xvfb = findOnPath("xvfb-run");
-  if (!xvfb.empty()) {
-    // Each test process searches for a free display from its own number, so parallel tests rarely meet.
-    std::vector<std::string> x{"-a", "-n", std::to_string(100 + ::getpid() % 4000), "-s", "-screen 0 1920x1080x24",
-                               gameBinary()};
-    x.insert(x.end(), args.begin(), args.end());
-    run.result = runProcess(xvfb, x, opt);
+  if (std::string_view(HP_WINDOW_PROBE).empty()) {
+    run.skipReason = "hallpass was built without the desktop front end (HP_DESKTOP=OFF)";
+    return run;
   }
-  if (xvfb.empty() || noWindow(run.result)) {
-    opt.env.push_back("SDL_VIDEODRIVER=offscreen");
-    opt.env.push_back("DISPLAY=");
+  const Displays& d = displays();
+  if (d.xvfb.empty() && !d.offscreen) {
+    run.skipReason = "no window on this machine: neither Xvfb nor SDL's offscreen driver (EGL) gives a GL context: " + d.why;
+    return run;
+  }
+  if (!d.xvfb.empty()) run.result = runProcess(d.xvfb, underXvfb(d.xvfb, gameBinary(), args), opt);
+  // Only a display server that did not come up (parallel tests competing for numbers) moves the run off X.
+  if (d.xvfb.empty() || (xvfbFailed(run.result) && d.offscreen)) {
+    opt.env.insert(opt.env.end(), kOffscreen.begin(), kOffscreen.end());
     run.result = runProcess(gameBinary(), args, opt);
   }
-  if (run.result.err.find("this build has no desktop front end") != std::string::npos)
-    run.skipReason = "hallpass was built without the desktop front end (HP_DESKTOP=OFF)";
-  else if (noWindow(run.result))
-    run.skipReason = "no window on this machine: neither Xvfb nor SDL's offscreen driver (EGL) works";
   return run;
 }
 

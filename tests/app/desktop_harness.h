@@ -32,7 +32,9 @@ struct WindowedRun {
   std::string skipReason;  // set when this machine (or build) cannot open a window at all
 };
 
-// hallpass with `args` in a window; the data directory and a silent sound driver are added.
+// hallpass with `args` in a window; the data directory, a loopback date source and a silent sound
+// driver are added. Skips only where SDL alone cannot get a GL window: a window the game itself fails
+// to open is a failed run.
 WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args);
 
 // The canvas scale of the game's UI (reference 1920 x 1080, matching width and height equally).

@@ -38,10 +38,9 @@ Session control(const hp::test::TempDir& dir, const std::string& ads, const std:
   for (auto& c : commands) input += c.dump() + "\n";
   Session s;
   // Port 9 refuses at once: no network date, so the stored allowance stands.
-  s.process = hp::test::runProcess(hp::test::gameBinary(),
-                                   {"--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot, "--ads",
-                                    ads, "--seed", "11", "--date-url", "http://127.0.0.1:9/"},
-                                   {.env = {}, .input = input});
+  s.process = hp::test::runGame({"--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot, "--ads", ads,
+                                 "--seed", "11", "--date-url", "http://127.0.0.1:9/"},
+                                {.env = {}, .input = input});
   std::istringstream out(s.process.out);
   for (std::string line; std::getline(out, line);) s.answers.push_back(json::parse(line, nullptr, false));
   return s;

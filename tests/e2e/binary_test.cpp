@@ -12,8 +12,7 @@
 
 namespace {
 
-using hp::test::gameBinary;
-using hp::test::runProcess;
+using hp::test::runGame;
 
 struct FlagCase {
   std::vector<std::string> args;
@@ -28,7 +27,7 @@ TEST_P(Flags, ExitAsDocumented) {
   hp::test::TempDir dir;
   auto args = GetParam().args;
   args.insert(args.begin(), {"--data-dir", dir.path().string()});
-  auto r = runProcess(gameBinary(), args);
+  auto r = runGame(args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(r.out.find(GetParam().stdoutHas), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(GetParam().stderrHas), std::string::npos) << r.err;
@@ -48,7 +47,7 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
   std::vector<std::string> args{"--headless", "--data-dir", dir.path().string(), "--frames", "30",
                                 "--date-url", hp::test::LoopbackServer::closedPortUrl()};
-  auto first = runProcess(gameBinary(), args);
+  auto first = runGame(args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   auto entry = first.err.find("scene 'Entry' loaded");
   auto news = first.err.find("scene 'WhatsNew' loaded");
@@ -59,7 +58,7 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "hallpass.log"));
 
-  auto second = runProcess(gameBinary(), args);  // the news version was stored by the first run
+  auto second = runGame(args);  // the news version was stored by the first run
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_NE(second.err.find("scene 'Menu' loaded"), std::string::npos) << second.err;
 }
@@ -67,8 +66,8 @@ TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
 TEST(Binary, ADamagedStoreIsMovedAsideAndTheGameStarts) {
   hp::test::TempDir dir;
   std::ofstream(dir.path() / "settings.db") << "this is not a database, it is a note";
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
-                                     hp::test::LoopbackServer::closedPortUrl()});
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
+                    hp::test::LoopbackServer::closedPortUrl()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& f : std::filesystem::directory_iterator(dir.path()))
@@ -85,8 +84,8 @@ TEST(Binary, ABrokenDataFileStopsStartUpWithOneLineNamingIt) {
   hp::test::TempDir dir, data;
   std::filesystem::copy(HP_SOURCE_DIR "/data", data.path(), std::filesystem::copy_options::recursive);
   std::ofstream(data.path() / "net.toml") << "[date]\nurl = \"http://x/\nconnect_timeout_ms = 3\n";
-  auto r = runProcess(gameBinary(),
-                      {"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
+  auto r =
+      runGame({"--headless", "--data-dir", dir.path().string(), "--data-root", data.path().string(), "--frames", "5"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("net.toml:2:"), std::string::npos) << r.err;
 }
@@ -114,7 +113,7 @@ TEST(Binary, AnOutOfRangeValueOrAForeignLevelStopsStartUpWithOneLine) {
     in.close();
     text.replace(text.find(c.from), std::string(c.from).size(), c.to);
     std::ofstream(data / c.file, std::ios::trunc) << text;
-    auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--data-root",
+    auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--data-root",
                                        data.path().string(), "--frames", "5", "--date-url",
                                        hp::test::LoopbackServer::closedPortUrl()});
     EXPECT_EQ(r.exitCode, 1);
@@ -138,7 +137,7 @@ TEST(Binary, TheDateUrlIsLoggedWithoutSecretsOnOneLine) {
   std::string url = server.url();
   url.insert(url.find("://") + 3, secrets[0]);
   url += "when" + secrets[1] + "\r\n[error] forged line" + secrets[2];
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url", url});
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url", url});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::ifstream file(dir.path() / "hallpass.log");
   std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -154,8 +153,7 @@ TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
   hp::test::TempDir dir;
   hp::test::LoopbackServer server;
   server.setResponse(200, {{"Date", "Tue, 01 Mar 2022 12:00:00 GMT"}});
-  auto r = runProcess(gameBinary(), {"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url",
-                                     server.url()});
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--date-url", server.url()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_GE(server.requestCount(), 1);  // the wallet's day check at start asked it
   EXPECT_EQ(r.err.find("network date unavailable"), std::string::npos) << r.err;
@@ -190,7 +188,7 @@ TEST(Binary, LaunchesBesideARunningGameLeaveItsLogAlone) {
        dir.path().string()},
   };
   for (const auto& args : launches) {
-    auto r = runProcess(gameBinary(), args);
+    auto r = runGame(args);
     if (args[1] != "--autoplay") {
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(r.err, "hallpass: another Hall Pass is already using " + dir.path().string() + "\n");
@@ -206,14 +204,14 @@ TEST(Binary, AStoreFileThisUserMayNotReadStopsStartUp) {
   for (const char* name : {"settings.db", "gameservices.db"}) {
     SCOPED_TRACE(name);
     hp::test::TempDir dir;
-    auto first = runProcess(gameBinary(), headlessIn(dir.path()));
+    auto first = runGame(headlessIn(dir.path()));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::filesystem::permissions(dir / name, std::filesystem::perms::none);
     std::vector<std::string> before;
     for (auto& e : std::filesystem::directory_iterator(dir.path())) before.push_back(e.path().filename().string());
     const std::string settings = fileText(dir / "settings.db"), log = fileText(dir / "hallpass.log");
     std::string err = hp::test::asPlainUser(dir.path(), [&] {
-      auto r = runProcess(gameBinary(), headlessIn(dir.path()));
+      auto r = runGame(headlessIn(dir.path()));
       return std::to_string(r.exitCode) + " " + r.err;
     });
     if (err == hp::test::kNoPlainUser) GTEST_SKIP() << "no unprivileged user to run as";
@@ -233,10 +231,10 @@ TEST(Binary, AStoreFileThisUserMayNotReadStopsStartUp) {
 
 TEST(Binary, AStoreThatCannotCommitStopsStartUp) {
   hp::test::TempDir dir;
-  auto first = runProcess(gameBinary(), headlessIn(dir.path()));
+  auto first = runGame(headlessIn(dir.path()));
   ASSERT_EQ(first.exitCode, 0) << first.err;
   std::filesystem::create_directory(dir / "settings.db-shm");
-  auto r = runProcess(gameBinary(), headlessIn(dir.path()));
+  auto r = runGame(headlessIn(dir.path()));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "hallpass: cannot open settings file " + (dir / "settings.db").string() + ": " +
                        (dir / "settings.db-shm").string() + " is not a regular file\n");

@@ -11,8 +11,7 @@
 
 namespace {
 
-using hp::test::gameBinary;
-using hp::test::runProcess;
+using hp::test::runGame;
 using nlohmann::json;
 
 constexpr int kGames = 20;
@@ -23,11 +22,10 @@ std::vector<json> play(int difficulty, std::uint64_t seed, int games) {
   hp::test::TempDir dir;
   hp::test::ProcessOptions opt;
   opt.timeout = std::chrono::minutes(15);  // sanitizer builds play about ten times real speed
-  auto r = runProcess(gameBinary(),
-                      {"--headless", "--autoplay", "--games", std::to_string(games), "--seed", std::to_string(seed),
-                       "--difficulty", std::to_string(difficulty), "--data-dir", dir.path().string(), "--log-level",
-                       "warning"},
-                      opt);
+  auto r =
+      runGame({"--headless", "--autoplay", "--games", std::to_string(games), "--seed", std::to_string(seed),
+               "--difficulty", std::to_string(difficulty), "--data-dir", dir.path().string(), "--log-level", "warning"},
+              opt);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<json> lines;
   std::istringstream out(r.out);

@@ -26,10 +26,9 @@ Session control(const hp::test::TempDir& dir, const std::vector<std::string>& li
   std::string input;
   for (auto& l : lines) input += l + "\n";
   Session s;
-  s.process = hp::test::runProcess(hp::test::gameBinary(),
-                                   {"--headless", "--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot,
-                                    "--date-url", hp::test::LoopbackServer::closedPortUrl()},
-                                   {.env = {}, .input = input});
+  s.process =
+      hp::test::runGame({"--headless", "--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot},
+                        {.env = {}, .input = input});
   std::istringstream out(s.process.out);
   for (std::string line; std::getline(out, line);) {
     json answer = json::parse(line, nullptr, false);

@@ -28,9 +28,8 @@ TEST_P(Script, RunsUntilTheFirstFailure) {
     std::ofstream out(file);
     for (auto& l : c.lines) out << l << '\n';
   }
-  auto r = hp::test::runProcess(hp::test::gameBinary(),
-                                {"--headless", "--script", file.string(), "--data-dir", dir.path().string(), "--data-root",
-                                 HP_SOURCE_DIR "/data", "--date-url", hp::test::LoopbackServer::closedPortUrl()});
+  auto r = hp::test::runGame({"--headless", "--script", file.string(), "--data-dir", dir.path().string(), "--data-root",
+                              HP_SOURCE_DIR "/data"});
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
   EXPECT_EQ(std::size_t(std::count(r.out.begin(), r.out.end(), '\n')), c.answers) << r.out;
   std::size_t failures = 0;

@@ -44,10 +44,9 @@ Launch Player::launch(const std::vector<json>& commands, bool refusalsExpected) 
   Launch l;
   // No ads: they have tests of their own, and a full-screen one would stand between the player and
   // the screen under test.
-  l.process = runProcess(gameBinary(),
-                         {"--headless", "--control", "--data-dir", dir_.path().string(), "--data-root", kDataRoot,
-                          "--date-url", dates_.url(), "--seed", kSeed, "--ads", "never"},
-                         opt);
+  l.process = runGame({"--headless", "--control", "--data-dir", dir_.path().string(), "--data-root", kDataRoot,
+                       "--date-url", dates_.url(), "--seed", kSeed, "--ads", "never"},
+                      opt);
   std::istringstream out(l.process.out);
   for (std::string line; std::getline(out, line);) l.answers.push_back(json::parse(line, nullptr, false));
   EXPECT_EQ(l.process.exitCode, 0) << tail(l.process.err);

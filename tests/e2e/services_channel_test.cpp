@@ -22,10 +22,9 @@ std::vector<json> control(const hp::test::TempDir& dir, const std::string& dateU
   for (auto& c : commands) input += c.dump() + "\n";
   hp::test::ProcessOptions opt;
   opt.input = input;
-  auto r = hp::test::runProcess(hp::test::gameBinary(),
-                                {"--headless", "--control", "--data-dir", dir.path().string(),
-                                 "--data-root", HP_SOURCE_DIR "/data", "--date-url", dateUrl},
-                                opt);
+  auto r = hp::test::runGame({"--headless", "--control", "--data-dir", dir.path().string(), "--data-root",
+                              HP_SOURCE_DIR "/data", "--date-url", dateUrl},
+                             opt);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<json> answers;
   std::istringstream out(r.out);
@@ -103,11 +102,10 @@ TEST(ServicesChannel, OfflineTheAchievementsButtonOpensNothing) {
                                    expectLog("Login success: False"),
                                    expectLog("game services: sign-in failed: the service is offline")})
     opt.input += c.dump() + "\n";
-  auto r = hp::test::runProcess(hp::test::gameBinary(),
-                                {"--headless", "--control", "--services", "offline", "--data-dir", dir.path().string(),
-                                 "--data-root", HP_SOURCE_DIR "/data", "--date-url",
-                                 hp::test::LoopbackServer::closedPortUrl()},
-                                opt);
+  auto r =
+      hp::test::runGame({"--headless", "--control", "--services", "offline", "--data-dir", dir.path().string(),
+                         "--data-root", HP_SOURCE_DIR "/data", "--date-url", hp::test::LoopbackServer::closedPortUrl()},
+                        opt);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10) << r.out;
   EXPECT_EQ(r.out.find("\"ok\":false"), std::string::npos) << r.out;

@@ -1,5 +1,6 @@
 // Clips, sources and the audio clock: sounds end on time in real time, hold under the pauses, stop with
 // their objects; built-in clips are stable; sound files load; the device opens or says why not.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,22 @@ class ScopedEnv {
   std::string old_;
 };
 
+// Whether SDL opens its dummy audio driver on this machine at all, asked of SDL directly: only where it
+// cannot may a sound test fall back or skip; anywhere else a silent engine is the engine's own fault.
+bool sdlDummyAudioOpens() {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device) SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return device != 0;
+}
+
 std::atomic<long> gLoudBytes{0};
 
 void countLoud(void*, Uint8* stream, int len) {
@@ -432,6 +449,7 @@ TEST_F(Audio, DeviceThatCannotOpenLeavesOneLineAndTheClockStillRuns) {
 // channels, and the channel is stopped when the clock says the clip is over. Where even the dummy
 // driver is missing, the test only passes if the fallback line was logged.
 TEST_F(Audio, SdlMixerPlaysAClipToItsEndOnTheSameClock) {
+  const bool dummyOpens = sdlDummyAudioOpens();
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const auto mark = Log::get().mark();
   const bool opened = audio.openDevice();
@@ -439,6 +457,7 @@ TEST_F(Audio, SdlMixerPlaysAClipToItsEndOnTheSameClock) {
   AudioSource& s = source();
   s.clip = tone(2.0, 2);
   if (!opened) {
+    ASSERT_FALSE(dummyOpens) << "SDL opens its dummy driver here, yet the engine fell back to silence";
     ASSERT_EQ(fallback, 1u) << "openDevice failed without logging the fallback line";
     RecordProperty("backend", "silent fallback");
     s.play();
@@ -469,8 +488,9 @@ TEST_F(Audio, SdlMixerPlaysAClipToItsEndOnTheSameClock) {
 }
 
 TEST_F(Audio, OnlyOneEngineCanHoldTheSoundDevice) {
+  if (!sdlDummyAudioOpens()) GTEST_SKIP() << "SDL has no dummy audio driver on this machine";
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  if (!audio.openDevice()) GTEST_SKIP() << "SDL_mixer did not open on the dummy driver (fallback line logged)";
+  ASSERT_TRUE(audio.openDevice());
   auto other = makeEngine();
   const auto mark = Log::get().mark();
   EXPECT_FALSE(other->system<AudioSystem>().openDevice());

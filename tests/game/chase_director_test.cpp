@@ -23,7 +23,7 @@ bool stepping() { return teacher().ruleAnim->getBool("isOn"); }
 
 TEST(ChaseStart, DirectorCreatesTheManagerFromItsTemplateAndReadsTheSettings) {
   auto e = makeEngine(chasePrefs({.difficulty = 2, .speedMode = 2, .gifts = false}));
-  hp::scenes::registerGame(*e, {});
+  hp::test::registerOffline(*e);
   ASSERT_EQ(e->find("MultiSceneManager"), nullptr);
   e->loadFirstScene("Game");
   ASSERT_NE(e->find("MultiSceneManager"), nullptr);  // made in the director's creation, before any start
@@ -65,7 +65,7 @@ TEST(ChaseStart, SpeedModeOtherThanTwoPlaysAtNormalSpeed) {
 // release gives the speed mode back.
 TEST(ChaseStart, SpeedModeWaitsForAPauseHeldAtTheStart) {
   auto e = makeEngine(chasePrefs({.speedMode = 2}));
-  hp::scenes::registerGame(*e, {});
+  hp::test::registerOffline(*e);
   auto& pause = e->system<GamePause>();
   pause.hold("AdsController");
   e->loadFirstScene("Game");

@@ -15,6 +15,7 @@
 #include "scenes/level/level_file.h"
 #include "scenes/registry.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/offline_game.h"
 
 namespace hp::test {
 
@@ -64,7 +65,7 @@ inline std::unique_ptr<Prefs> chasePrefs(const ChaseSettings& s) {
 // The school, through the game's own registration, with the first frame run (everything started).
 inline std::unique_ptr<Engine> startSchool(const ChaseSettings& s = {}, std::uint64_t seed = 1) {
   auto e = makeEngine(chasePrefs(s), seed);
-  scenes::registerGame(*e, {});
+  registerOffline(*e);
   e->loadFirstScene("Game");
   e->frame(1.0f / 60);
   return e;

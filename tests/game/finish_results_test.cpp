@@ -290,10 +290,14 @@ TEST(FinishScreen, ANegativeStoredTimeIsNotABestTime) {
 TEST(FinishScreen, EveryVisitShowsTheNewResult) {
   ScreensWorld w;
   finishGame(w, {.win = true, .time = 42});
-  Finish* first = Finish::This();
+  // The first screen's life token is held here, so no later object can come to share it the way a
+  // freed address can be handed out again.
+  std::shared_ptr<hp::LifeToken> first = Finish::This()->token();
   w.load("Menu");
   finishGame(w, {.win = false, .time = 61});
-  EXPECT_NE(Finish::This(), first);
+  EXPECT_EQ(first->object, nullptr);  // the first visit's screen went with its scene
+  ASSERT_NE(Finish::This(), nullptr);
+  EXPECT_NE(Finish::This()->token(), first);
   EXPECT_TRUE(w.shown("Canvas_Finish/PanelLose"));
   EXPECT_EQ(text(w, "PanelResult/Time/Value"), "01:01");
 }

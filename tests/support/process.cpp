@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+
+#include "tests/support/loopback_server.h"
 
 extern char** environ;
 
@@ -95,6 +98,16 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   if (WIFEXITED(status) && !r.timedOut) r.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   return r;
+}
+
+std::vector<std::string> withLoopbackDate(std::vector<std::string> args) {
+  if (std::find(args.begin(), args.end(), "--date-url") == args.end())
+    args.insert(args.end(), {"--date-url", LoopbackServer::closedPortUrl()});
+  return args;
+}
+
+ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& opt) {
+  return runProcess(gameBinary(), withLoopbackDate(args), opt);
 }
 
 }  // namespace hp::test

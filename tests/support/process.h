@@ -25,4 +25,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 // The hallpass binary built with this test.
 inline std::string gameBinary() { return HP_BINARY; }
 
+// `args` for hallpass with a loopback date source: unless they name one with --date-url, a loopback
+// port where nothing listens is added, so no run of the game reaches for the network.
+std::vector<std::string> withLoopbackDate(std::vector<std::string> args);
+
+// hallpass with `args`, its date source on the loopback as above.
+ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& opt = {});
+
 }  // namespace hp::test

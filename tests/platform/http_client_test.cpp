@@ -1,0 +1,78 @@
+// The HTTP client when the name lookup hangs: a name server that takes every question and never
+// answers, in a network and mount namespace of the test's own (so no real name server is ever asked).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/net/http_client.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// What the child reports through its exit code.
+enum Outcome { kOk = 0, kNoNamespace = 20, kWaitedTooLong = 21, kThreadLeft = 22, kLookupAnswered = 23 };
+
+int threadCount() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+// This process alone: loopback only, and /etc/resolv.conf naming a server on it that never answers.
+bool hangingNameServer(const std::filesystem::path& dir) {
+  if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) return false;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  auto conf = dir / "resolv.conf";
+  std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:3 attempts:1\n";
+  if (mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) return false;
+  if (std::system("ip link set lo up") != 0) return false;
+  int udp = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(53);
+  inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+  return udp >= 0 && bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;  // left open, never read
+}
+
+int hungLookup(const std::filesystem::path& dir) {
+  if (!hangingNameServer(dir)) return kNoNamespace;
+  auto start = std::chrono::steady_clock::now();
+  auto r = hp::net::httpGet("http://date.hall-pass.test/", {300, 800});
+  if (r.error.empty()) return kLookupAnswered;
+  // 800 ms and a moment: the caller is back long before the three seconds the resolver waits.
+  if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2000)) return kWaitedTooLong;
+  hp::net::endTransfers();  // what the program's exit does
+  return threadCount() == 1 ? kOk : kThreadLeft;
+}
+
+TEST(HttpClient, AHungNameLookupKeepsTheCallersBoundAndIsJoinedBeforeExit) {
+  hp::test::TempDir dir;
+  pid_t child = fork();
+  if (child == 0) _exit(hungLookup(dir.path()));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private network and mount namespace here (needs root)";
+  EXPECT_NE(WEXITSTATUS(status), kLookupAnswered) << "the name was resolved: the hanging name server was not asked";
+  EXPECT_NE(WEXITSTATUS(status), kWaitedTooLong) << "the caller waited for the name lookup beyond its timeouts";
+  EXPECT_NE(WEXITSTATUS(status), kThreadLeft) << "a thread of the transfer was still alive after endTransfers()";
+  EXPECT_EQ(WEXITSTATUS(status), kOk);
+}
+
+}  // namespace
