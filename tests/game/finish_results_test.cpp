@@ -265,6 +265,39 @@ TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) 
   for (const char* flag : flags) EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
 }
 
+// Signed in, but the service fails every submission: the win's flags stay unset (the first launch's
+// too), so the next win reports them again and keeps them once the service has them.
+TEST(FinishScreen, AchievementsThatFailToSubmitAreReportedAgainAtTheNextWin) {
+  const char* flags[] = {"Achievements - First Launch", "Achievements - Win Easy", "Achievements - Win Speed Mode",
+                         "Achievements - Win Is Night Mode"};
+  const char* kFailed = "Achivement failed to submit: AchievementSubmitFailed";
+  Result r{.win = true, .time = 500, .difficulty = 0, .speedMode = 2, .night = true};
+  hp::test::TempDir dir;
+  {
+    ScreensWorld w(dir / "settings.db", Services::Failing);
+    ASSERT_TRUE(GameServicesCalls::SignedIn());
+    auto mark = hp::Log::get().mark();
+    finishGame(w, r);
+    w.wait(3.5);
+    EXPECT_EQ(controllerLines(mark),
+              (Lines{"Submit Score: 500 to leaderboard BestTime_Easy", "Score failed to submit: ScoreSubmitFailed",
+                     "Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode",
+                     "Submit Achievement: Win_Night_Mode", kFailed, kFailed, kFailed}));
+    EXPECT_EQ(w.unlocked(), Names{});
+    for (const char* flag : flags) EXPECT_FALSE(w.prefs().hasKey(flag)) << flag;
+  }
+  ScreensWorld w(dir / "settings.db", Services::Online);
+  auto mark = hp::Log::get().mark();
+  finishGame(w, r);
+  w.wait(3.5);
+  EXPECT_EQ(controllerLines(mark),
+            (Lines{"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode",
+                   "Submit Achievement: Win_Night_Mode", kAchievementKept, kAchievementKept, kAchievementKept}));
+  EXPECT_EQ(w.unlocked(), (Names{"FirstLaunch", "WinEasy", "WinSpeedMode", "Win_Night_Mode"}));
+  EXPECT_EQ(w.bests(), (Bests{{"BestTime_Easy", 500}})) << "the best time the service failed to take went at sign-in";
+  for (const char* flag : flags) EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
+}
+
 TEST(FinishScreen, ADifficultyOutsideTheTableKeepsNoBestTimeAndSendsNoTimeAchievement) {
   ServicesScreens w;
   auto mark = hp::Log::get().mark();
