@@ -49,7 +49,8 @@ void GameServices_Controller::awake() {
   Attach(this);
   const auto& userDir = engine().paths().userDir;
   _service = std::make_unique<hp::gameservices::LocalService>(
-      catalog, hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", availability});
+      catalog,
+      hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", availability});
   _service->presenter = [this](hp::gameservices::Screen s) {
     if (screens) screens->MY_Show(*_service, s);
   };
@@ -199,8 +200,7 @@ void GameServices_Controller::_SubmitAchivment(int achivmentIndex, Sent sent) {
                               _Answer(std::move(sent), &GameServices_Controller::_AchievementSUbmitted));
 }
 
-hp::gameservices::LocalService::SubmitDone GameServices_Controller::_Answer(
-    Sent sent, void (GameServices_Controller::*logAnswer)(bool, ErrorKind)) {
+hp::gameservices::LocalService::SubmitDone GameServices_Controller::_Answer(Sent sent, AnswerLog logAnswer) {
   return [this, sent = std::move(sent), logAnswer](bool success, ErrorKind error) {
     if (success && sent) sent();
     (this->*logAnswer)(success, error);

@@ -109,8 +109,8 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   // `sent` runs once the service has taken the score.
   void _SubmitLeaderboardScore(int leaderboardIndex, long long score, Sent sent = {});
   // The service's answer to a submission: `sent` on success, then `logAnswer`.
-  hp::gameservices::LocalService::SubmitDone _Answer(Sent sent,
-                                                     void (GameServices_Controller::*logAnswer)(bool, hp::gameservices::ErrorKind));
+  using AnswerLog = void (GameServices_Controller::*)(bool success, hp::gameservices::ErrorKind error);
+  hp::gameservices::LocalService::SubmitDone _Answer(Sent sent, AnswerLog logAnswer);
   // A best time goes to its leaderboard and is noted as sent once the service has it.
   void _SubmitBestTime(int difficulty, long long seconds);
   // Best times won while signed out reach the leaderboards at the next sign-in, each once.

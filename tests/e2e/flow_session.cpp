@@ -45,8 +45,9 @@ Launch Player::launch(const std::vector<json>& commands, bool refusalsExpected,
   Launch l;
   // No ads: they have tests of their own, and a full-screen one would stand between the player and
   // the screen under test.
-  std::vector<std::string> flags{"--headless", "--control", "--data-dir", dir_.path().string(), "--data-root", kDataRoot,
-                                 "--date-url", dates_.url(), "--seed", kSeed, "--ads", "never"};
+  std::vector<std::string> flags{"--headless", "--control",   "--data-dir", dir_.path().string(),
+                                 "--data-root", kDataRoot,    "--date-url", dates_.url(),
+                                 "--seed",      kSeed,        "--ads",      "never"};
   flags.insert(flags.end(), moreFlags.begin(), moreFlags.end());
   l.process = runProcess(gameBinary(), flags, opt);
   std::istringstream out(l.process.out);

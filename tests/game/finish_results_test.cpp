@@ -254,8 +254,8 @@ TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) 
       {"offline", Services::Offline, {}},
       {"failing",
        Services::Failing,
-       {"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode", "Submit Achievement: Win_Night_Mode", kFailed,
-        kFailed, kFailed}},
+       {"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode", "Submit Achievement: Win_Night_Mode",
+        kFailed, kFailed, kFailed}},
   };
   hp::test::TempDir dir;
   // Launches on the same data directory.
