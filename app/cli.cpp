@@ -28,11 +28,12 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--data-root", out.dataRoot, "Directory of the game's data files");
   cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)")
       ->check(CLI::Validator([](const std::string& url) { return url.empty() ? "an empty URL names no server" : ""; }, "URL"));
-  cli.add_option("--ads", out.ads, "Ad networks: always, never, flaky or slow fill (default: data/ads.toml)")
-      ->check(CLI::IsMember({"always", "never", "flaky", "slow"}));
+  cli.add_option("--ads", out.ads, "Ad networks: always, never, flaky, slow or refusing fill (default: data/ads.toml)")
+      ->check(CLI::IsMember({"always", "never", "flaky", "slow", "refusing"}));
   std::string services = "online";
-  cli.add_option("--services", services, "Game services: online, or offline to make every sign-in fail")
-      ->check(CLI::IsMember({"online", "offline"}));
+  cli.add_option("--services", services,
+                 "Game services: online, offline to make every sign-in fail, or failing to make every submission fail")
+      ->check(CLI::IsMember({"online", "offline", "failing"}));
   cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level shown: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
@@ -71,7 +72,10 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
     return {ParseOutcome::Exit, 2};
   }
   parseLogLevel(logLevel, out.logLevel);
-  out.servicesOffline = services == "offline";
+  using gameservices::Availability;
+  out.services = services == "offline"   ? Availability::Offline
+                 : services == "failing" ? Availability::Failing
+                                         : Availability::Online;
   if (*framesOpt) out.frames = frames;
   if (*secondsOpt) out.seconds = seconds;
   if (*fpsOpt) out.fpsCap = fpsCap;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "platform/gameservices/availability.h"
 
 namespace hp::app {
 
@@ -19,7 +20,7 @@ struct Options {
   std::filesystem::path dataDir;      // empty: the user's data directory
   std::filesystem::path dataRoot;     // empty: found next to the binary or in the source tree
   std::string dateUrl;                // empty: the date source of data/net.toml
-  bool servicesOffline = false;       // --services offline: every sign-in to the game services fails
+  gameservices::Availability services = gameservices::Availability::Online;  // --services
   std::string ads;                    // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 0;             // 0: taken from the clock
   LogLevel logLevel = LogLevel::Info;

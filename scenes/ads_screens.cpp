@@ -35,6 +35,7 @@ ads::FillProfile readProfile(const DataReader& r, const std::string& name) {
   f.showFailRate = r.number(p + "show_fail_rate", 0, 1);
   f.initFailRate = r.number(p + "init_fail_rate", 0, 1);
   f.duplicateRewardRate = r.number(p + "duplicate_reward_rate", 0, 1);
+  f.rewardAfterCloseRate = r.number(p + "reward_after_close_rate", 0, 1);
   return f;
 }
 

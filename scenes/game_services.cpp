@@ -136,7 +136,8 @@ void buildLeaderboards(GameObject& root, GameServices_Screens& screens, const ga
 
 }  // namespace
 
-GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog, bool offline) {
+GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog,
+                                           gameservices::Availability availability) {
   // One build scope: the controller opens its service (and a duplicate removes itself) once the
   // screens are all there.
   e.beginBuild();
@@ -148,7 +149,7 @@ GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalo
   buildAchievements(root, screens, catalog);
   buildLeaderboards(root, screens, catalog);
   controller.catalog = catalog;
-  controller.isOffline = offline;
+  controller.availability = availability;
   controller.screens = &screens;
   e.endBuild();
   return controller;

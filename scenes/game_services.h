@@ -17,7 +17,8 @@ inline constexpr int kServicesSortOrder = 200;
 gameservices::Catalog loadServicesCatalog(const std::filesystem::path& dataRoot);
 
 // The persistent root object "GameServices_Controller": the controller on a canvas that holds the
-// service's two screens (hidden until opened). `offline` makes every sign-in fail.
-GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog, bool offline);
+// service's two screens (hidden until opened), reached as `availability` says.
+GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog,
+                                           gameservices::Availability availability);
 
 }  // namespace hp::scenes

@@ -42,7 +42,7 @@ void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& 
   addMultiSceneManager(e.createObject("MultiSceneManager"));
   e.createObject("Global_Updater").addComponent<Global_Updater>();
   buildWallet(e);
-  buildGameServices(e, services, setup.servicesOffline);
+  buildGameServices(e, services, setup.services);
   auto& story = e.createObject("Story");
   story.addComponent<Story_Main>();
   story.addComponent<Entry>();

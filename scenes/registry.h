@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "platform/gameservices/availability.h"
 
 namespace hp::scenes {
 
 struct GameSetup {
   bool dev = false;      // developer mode: store screenshots, debug keys
   std::string dateUrl;   // replaces the date source of data/net.toml when set
-  bool servicesOffline = false;  // the game services cannot be reached: every sign-in fails
+  gameservices::Availability services = gameservices::Availability::Online;  // how the game services answer
   std::string ads;         // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 1;  // the run's seed, for the ad networks' fills and failures
   bool characters = true;  // the school's other characters in the "Game" scene (off: the bare chase)

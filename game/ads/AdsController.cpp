@@ -66,6 +66,11 @@ void AdsController::update() {
                      (_request->opened ? "close" : "open") + " in time; the game goes on");
     _End(false);
   }
+  if (!_waitingVideos.empty() && !MY_IsShowingAd()) {
+    Video next = std::move(_waitingVideos.front());
+    _waitingVideos.pop_front();
+    MY_ShowRewardedVideo(std::move(next.rewarded), std::move(next.after));
+  }
 }
 
 // The scene's own start calls come first (the game director sets the speed mode there), so the
@@ -161,7 +166,8 @@ void AdsController::MY_ShowRewardedVideo(Action actionRewarded) { MY_ShowRewarde
 
 void AdsController::MY_ShowRewardedVideo(Action actionRewarded, Action actionAfter) {
   if (MY_IsShowingAd()) {
-    hp::log::warning("AdsController: a video was asked for while another ad is up; the request is dropped");
+    hp::log::info("AdsController: a video was asked for while another ad is up; it comes once that one is over");
+    _waitingVideos.push_back({std::move(actionRewarded), std::move(actionAfter)});
     return;
   }
   if (!MY_IsRewardedReady()) {

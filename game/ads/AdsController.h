@@ -6,6 +6,7 @@
 // the player asked for with none ready shows the ads-not-loaded panel instead.
 //
 // Network numbers: 0 Ads_Kestra, 1 Ads_Murrel, 2 Ads_Plexa.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,7 +72,8 @@ class AdsController : public hp::Component {
   void MY_ShowRewardedVideo(Action actionRewarded);
   // The same, and `actionAfter` runs once the request is over, whatever came of it: at once when no
   // network has a video (then without the ads-not-loaded panel), else when the video has closed or
-  // could not be shown. For callers that must go on either way, like quitting.
+  // could not be shown. For callers that must go on either way, like quitting. Asked for while
+  // another ad is up or on its way, the request waits until that one is over.
   void MY_ShowRewardedVideo(Action actionRewarded, Action actionAfter);
   // The network for a request: `preferred` (the rotation's) unless it showed `last`; then the other
   // two, in ascending order unless the first of them showed last; and when the preferred network is
@@ -92,6 +94,11 @@ class AdsController : public hp::Component {
 
  private:
   enum class Kind { Interstitial, Rewarded };
+  // A video the player asked for, kept until the controller is free.
+  struct Video {
+    Action rewarded;
+    Action after;
+  };
   // One full-screen ad asked of an adapter, from the request until it has closed or failed.
   struct Request {
     int network;
@@ -117,6 +124,7 @@ class AdsController : public hp::Component {
   int _lastInterstitialAds = -1;
   bool _interstitialDue = false;  // a scene loaded: its interstitial comes once the scene has started
   std::optional<Request> _request;
+  std::deque<Video> _waitingVideos;  // in the order they were asked for
   PauseHold _pause{"AdsController"};
   hp::Event<const hp::SceneInfo&>::Id _sceneLoadedId = 0;
 

@@ -201,8 +201,9 @@ void Ads_Kestra::_RewardVideoRewarded(const Reward&) {
   if (auto action = std::exchange(_actionRewarded, nullptr)) action();
 }
 
+// The reward action outlives the close: some networks report the reward after it. A video closed
+// before its end reports none, and the next show replaces the action.
 void Ads_Kestra::_RewardVideoClosed() {
-  _actionRewarded = nullptr;  // closed before the end: no reward
   _InitRewardedVideo();
   onFullScreen.invoke(AdShowEvent::Closed);
 }

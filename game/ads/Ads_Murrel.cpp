@@ -104,8 +104,8 @@ void Ads_Murrel::Init_Rewarded() {
   });
   _Listen(e.onAdDisplayedEvent,
           [this](const std::string&, const AdInfo&) { onFullScreen.invoke(AdShowEvent::Opened); });
+  // The reward action outlives the hiding: some networks report the reward after it.
   _Listen(e.onAdHiddenEvent, [this](const std::string&, const AdInfo&) {
-    _rewardedAction = nullptr;  // hidden before the end: no reward
     LoadRewardedAd();
     onFullScreen.invoke(AdShowEvent::Closed);
   });

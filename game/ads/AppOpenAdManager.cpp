@@ -16,6 +16,14 @@ void AppOpenAdManager::awake() {
 
 void AppOpenAdManager::start() { LoadAd(); }
 
+// A network that never answers must not leave the game frozen under its ad.
+void AppOpenAdManager::update() {
+  if (!isShowingAd || engine().time().unscaledTime <= _deadline) return;
+  hp::log::warning(std::string("AppOpenAdManager: the app-open ad did not ") + (_presented ? "close" : "open") +
+                   " in time; the game goes on");
+  _Done();
+}
+
 void AppOpenAdManager::onDestroy() { AppStateEventNotifier::appStateChanged().unsubscribe(_appStateId); }
 
 void AppOpenAdManager::LoadAd() {
@@ -57,31 +65,38 @@ void AppOpenAdManager::_Attach(AppOpenAd& loaded) {
 void AppOpenAdManager::ShowAdIfAvailable() {
   if (!IsAdAvailable() || isShowingAd) return;
   // Another full-screen ad is up or on its way: this one waits for the next moment.
-  if (auto* controller = AdsController::This(); controller && controller->MY_IsShowingAd()) return;
+  auto* controller = AdsController::This();
+  if (!controller || controller->MY_IsShowingAd()) return;
   isShowingAd = true;
+  _presented = false;
+  _deadline = engine().time().unscaledTime + controller->openTimeoutSeconds;
+  _showSeconds = controller->showTimeoutSeconds;
   _pause.hold(engine());
   ad->show();
 }
 
-void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
-  hp::log::info("Closed app open ad");
+void AppOpenAdManager::_Done() {
   ad = nullptr;
   isShowingAd = false;
   _pause.release(engine());
   LoadAd();
 }
 
+void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
+  hp::log::info("Closed app open ad");
+  _Done();
+}
+
 void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const AdError& error) {
   hp::log::info("Failed to present the ad (reason: " + error.message + ")");
-  ad = nullptr;
-  isShowingAd = false;
-  _pause.release(engine());
-  LoadAd();
+  _Done();
 }
 
 void AppOpenAdManager::HandleAdDidPresentFullScreenContent() {
   hp::log::info("Displayed app open ad");
   isShowingAd = true;
+  _presented = true;
+  _deadline = engine().time().unscaledTime + _showSeconds;
 }
 
 void AppOpenAdManager::HandleAdDidRecordImpression() { hp::log::info("Recorded ad impression"); }

@@ -2,7 +2,8 @@
 // App-open ads of network 0's SDK: shown when the controller starts (only if one has loaded by
 // then), when the start-up loading panel finishes, and each time the app comes back to the
 // foreground. At most one is kept loaded and one shown; while it is up the game is paused. It waits
-// while another full-screen ad is up.
+// while another full-screen ad is up, and gives up on one that does not open or close in the ad
+// controller's time.
 #include <memory>
 
 #include "engine/core/component.h"
@@ -16,6 +17,7 @@ class AppOpenAdManager : public hp::Component {
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   void LoadAd();
@@ -30,7 +32,12 @@ class AppOpenAdManager : public hp::Component {
   void HandleAdDidRecordImpression();
   void HandlePaidEvent(const hp::ads::mobile::AdValue& value);
   void OnAppStateChanged(hp::ads::mobile::AppState state);
+  // The shown ad is over, whatever became of it: dropped, the game given back, the next one loading.
+  void _Done();
 
   PauseHold _pause{"AppOpenAdManager"};
+  bool _presented = false;
+  double _deadline = 0;     // unscaled time by which the shown ad must open, then close
+  double _showSeconds = 0;  // how long it may stay up once open
   hp::Event<hp::ads::mobile::AppState>::Id _appStateId = 0;
 };

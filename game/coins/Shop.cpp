@@ -13,8 +13,6 @@ namespace {
 
 hp::Prefs& prefs() { return hp::Engine::current()->prefs(); }
 
-int dateNumber(const hp::net::DateTime& d) { return d.year * 10000 + d.month * 100 + d.day; }
-
 // The device's local date and time in its default format; kept for the record, read by nothing.
 std::string localNowText() {
   std::time_t now = std::time(nullptr);
@@ -75,11 +73,12 @@ bool Shop::IsNewDay() {
   int day = date->day;
   hp::log::warning("2: " + std::to_string(day));
   // Stores from before the full date was kept fall back to the day number alone.
-  bool sameDay =
-      prefs().hasKey(lastDateKey) ? prefs().getInt(lastDateKey, 0) == dateNumber(*date) : last != 0 && day == last;
-  if (sameDay) return false;
+  bool newDay = prefs().hasKey(lastDateKey)
+                    ? MultiSceneManager::IsLaterDay("Shop", prefs().getInt(lastDateKey, 0), *date)
+                    : last == 0 || day != last;
+  if (!newDay) return false;
   prefs().setInt(lastDayNumberKey, day);
-  prefs().setInt(lastDateKey, dateNumber(*date));
+  prefs().setInt(lastDateKey, hp::net::dateNumber(*date));
   hp::log::warning(last == 0 ? "4: lastDay == 0" : "5: currentDay != lastDay");
   hp::log::warning((last == 0 ? "4.1: " : "5.1: ") + std::to_string(day));
   return true;

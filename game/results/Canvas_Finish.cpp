@@ -10,6 +10,7 @@
 namespace {
 
 using Report = void (GameServicesCalls::*)();
+using WinReport = void (GameServicesCalls::*)(GameServicesCalls::Sent);
 using Submit = void (GameServicesCalls::*)(long long);
 
 struct DifficultyRow {
@@ -20,7 +21,7 @@ struct DifficultyRow {
   const char* bestTimeKey;
   Submit leaderboard;
   const char* winFlagKey;
-  Report win;
+  WinReport win;
 };
 
 constexpr DifficultyRow kRows[] = {
@@ -57,12 +58,11 @@ std::string keepBestTime(hp::Prefs& prefs, const DifficultyRow& row, const Finis
   return best == Canvas_Finish::kNoBestTime ? "--:--" : Canvas_Finish::_TimeRender(best);
 }
 
-// A win achievement is sent once per installation, and only counts as sent once the report went
-// through: a win while signed out leaves it for the next win while signed in.
-void sendOnce(hp::Prefs& prefs, const char* flagKey, Report report) {
+// A win achievement is sent once per installation, and only counts as sent once the service has
+// confirmed it: a win while signed out, or a submission that failed, leaves it for a later win.
+void sendOnce(hp::Prefs& prefs, const char* flagKey, WinReport report) {
   if (prefs.hasKey(flagKey) || !GameServicesCalls::SignedIn()) return;
-  (GameServicesCalls::Attached()->*report)();
-  prefs.setInt(flagKey, 1);
+  (GameServicesCalls::Attached()->*report)([&prefs, flagKey] { prefs.setInt(flagKey, 1); });
 }
 
 }  // namespace

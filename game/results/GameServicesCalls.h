@@ -3,8 +3,13 @@
 // leaderboards), behind one slot so the controller plugs in at one place: it attaches itself when
 // it is created and detaches when it goes. With nothing attached nobody is signed in, and every
 // request is dropped without a message, exactly as the controller drops them for a signed-out player.
+#include <functional>
+
 class GameServicesCalls {
  public:
+  // Runs once the service has confirmed a submission; never when it failed or was dropped.
+  using Sent = std::function<void()>;
+
   virtual ~GameServicesCalls() = default;
 
   // The attached controller, or null.
@@ -24,11 +29,11 @@ class GameServicesCalls {
   virtual void MY_Leaderboard_TimeEasy(long long score) = 0;
   virtual void MY_Leaderboard_TimeNormal(long long score) = 0;
   virtual void MY_Leaderboard_TimeHard(long long score) = 0;
-  virtual void MY_Win_Easy() = 0;
-  virtual void MY_Win_Normal() = 0;
-  virtual void MY_Win_Hard() = 0;
-  virtual void MY_Win_SpeedMode() = 0;
-  virtual void MY_Win_IsNightMode() = 0;
+  virtual void MY_Win_Easy(Sent sent) = 0;
+  virtual void MY_Win_Normal(Sent sent) = 0;
+  virtual void MY_Win_Hard(Sent sent) = 0;
+  virtual void MY_Win_SpeedMode(Sent sent) = 0;
+  virtual void MY_Win_IsNightMode(Sent sent) = 0;
   virtual void MY_OpenLeaderboard() = 0;
   virtual void MY_OpenAchivments() = 0;
 

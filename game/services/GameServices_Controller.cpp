@@ -26,13 +26,10 @@ hp::Prefs& prefs() { return hp::Engine::current()->prefs(); }
 
 const char* boolText(bool b) { return b ? "True" : "False"; }
 
-int dateNumber(int year, unsigned month, unsigned day) { return year * 10000 + int(month) * 100 + int(day); }
-int dateNumber(const DateTime& d) { return dateNumber(d.year, unsigned(d.month), unsigned(d.day)); }
-
 int dayBefore(const DateTime& d) {
   using namespace std::chrono;
   year_month_day before{sys_days{year{d.year} / month{unsigned(d.month)} / day{unsigned(d.day)}} - days{1}};
-  return dateNumber(int(before.year()), unsigned(before.month()), unsigned(before.day()));
+  return hp::net::dateNumber({int(before.year()), int(unsigned(before.month())), int(unsigned(before.day()))});
 }
 
 // The service's identifier of entry i of the catalog; empty (an unknown id, which the service
@@ -52,7 +49,8 @@ void GameServices_Controller::awake() {
   Attach(this);
   const auto& userDir = engine().paths().userDir;
   _service = std::make_unique<hp::gameservices::LocalService>(
-      catalog, hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", isOffline});
+      catalog,
+      hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", availability});
   _service->presenter = [this](hp::gameservices::Screen s) {
     if (screens) screens->MY_Show(*_service, s);
   };
@@ -92,10 +90,8 @@ void GameServices_Controller::_Login() {
 void GameServices_Controller::_LoginResult(bool success) {
   _isSuccessLogged = success;
   if (success) {
-    if (!prefs().hasKey(firstLaunchKey)) {
-      _SubmitAchivment(FIRST_LAUNCH);
-      prefs().setInt(firstLaunchKey, 1);
-    }
+    // Marked sent only once the service has it: a failed submission is tried at the next sign-in.
+    if (!prefs().hasKey(firstLaunchKey)) _SubmitAchivment(FIRST_LAUNCH, [] { prefs().setInt(firstLaunchKey, 1); });
     _CountLaunchDay();
     _SendStoredBestTimes();
   }
@@ -109,11 +105,12 @@ std::optional<DateTime> GameServices_Controller::_NewDay() {
   if (!today) return std::nullopt;
   // Stores from before the full date was kept fall back to the day of the month.
   int saved = GetSavedDay();
-  bool sameDay = prefs().hasKey(lastDateKey) ? prefs().getInt(lastDateKey, 0) == dateNumber(*today)
-                                             : saved != 0 && saved == today->day;
-  if (sameDay) return std::nullopt;
+  bool newDay = prefs().hasKey(lastDateKey)
+                    ? MultiSceneManager::IsLaterDay("GameServices", prefs().getInt(lastDateKey, 0), *today)
+                    : saved == 0 || saved != today->day;
+  if (!newDay) return std::nullopt;
   prefs().setInt(lastDayKey, today->day);
-  prefs().setInt(lastDateKey, dateNumber(*today));
+  prefs().setInt(lastDateKey, hp::net::dateNumber(*today));
   return today;
 }
 
@@ -145,10 +142,10 @@ void GameServices_Controller::_CountLaunchDay() {
   }
 }
 
-void GameServices_Controller::MY_Win_Easy() { _SubmitAchivment(WIN_EASY); }
-void GameServices_Controller::MY_Win_Normal() { _SubmitAchivment(WIN_NORMAL); }
-void GameServices_Controller::MY_Win_Hard() { _SubmitAchivment(WIN_HARD); }
-void GameServices_Controller::MY_Win_SpeedMode() { _SubmitAchivment(WIN_SPEED_MODE); }
+void GameServices_Controller::MY_Win_Easy(Sent sent) { _SubmitAchivment(WIN_EASY, std::move(sent)); }
+void GameServices_Controller::MY_Win_Normal(Sent sent) { _SubmitAchivment(WIN_NORMAL, std::move(sent)); }
+void GameServices_Controller::MY_Win_Hard(Sent sent) { _SubmitAchivment(WIN_HARD, std::move(sent)); }
+void GameServices_Controller::MY_Win_SpeedMode(Sent sent) { _SubmitAchivment(WIN_SPEED_MODE, std::move(sent)); }
 void GameServices_Controller::MY_HelloAgain() { _SubmitAchivment(HELLO_AGAIN); }
 void GameServices_Controller::MY_Week() { _SubmitAchivment(WEEK_WITH_US); }
 
@@ -159,7 +156,7 @@ void GameServices_Controller::MY_Notebooks(int notebooksCount) {
 void GameServices_Controller::MY_Seconds_30_Easy() { _SubmitAchivment(SECONDS_30_EASY); }
 void GameServices_Controller::MY_Seconds_50_Normal() { _SubmitAchivment(SECONDS_50_NORMAL); }
 void GameServices_Controller::MY_Seconds_60_Hard() { _SubmitAchivment(SECONDS_60_HARD); }
-void GameServices_Controller::MY_Win_IsNightMode() { _SubmitAchivment(WIN_NIGHT_MODE); }
+void GameServices_Controller::MY_Win_IsNightMode(Sent sent) { _SubmitAchivment(WIN_NIGHT_MODE, std::move(sent)); }
 
 void GameServices_Controller::MY_Leaderboard_TimeEasy(long long score) { _SubmitBestTime(0, score); }
 void GameServices_Controller::MY_Leaderboard_TimeNormal(long long score) { _SubmitBestTime(1, score); }
@@ -195,12 +192,19 @@ void GameServices_Controller::MY_OpenAchivments() {
   if (_isSuccessLogged) _service->showAchievements();
 }
 
-void GameServices_Controller::_SubmitAchivment(int achivmentIndex) {
+void GameServices_Controller::_SubmitAchivment(int achivmentIndex, Sent sent) {
   if (!_isSuccessLogged) return;
   ServiceAchievement a = allAchievements[std::size_t(achivmentIndex)];
   hp::log::info(std::string("Submit Achievement: ") + Name(a));
   _service->submitAchievement(idAt(catalog.achievements, int(a)),
-                              [this](bool success, ErrorKind error) { _AchievementSUbmitted(success, error); });
+                              _Answer(std::move(sent), &GameServices_Controller::_AchievementSUbmitted));
+}
+
+hp::gameservices::LocalService::SubmitDone GameServices_Controller::_Answer(Sent sent, AnswerLog logAnswer) {
+  return [this, sent = std::move(sent), logAnswer](bool success, ErrorKind error) {
+    if (success && sent) sent();
+    (this->*logAnswer)(success, error);
+  };
 }
 
 void GameServices_Controller::_AchievementSUbmitted(bool success, ErrorKind error) {
@@ -211,16 +215,12 @@ void GameServices_Controller::_AchievementSUbmitted(bool success, ErrorKind erro
     hp::log::error(std::string("Achivement failed to submit: ") + hp::gameservices::errorKindName(error));
 }
 
-void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long long score,
-                                                     std::function<void()> sent) {
+void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long long score, Sent sent) {
   if (!_isSuccessLogged) return;
   ServiceLeaderboard l = allLeaderboards[std::size_t(leaderboardIndex)];
   hp::log::info("Submit Score: " + std::to_string(score) + " to leaderboard " + Name(l));
   _service->submitScore(score, idAt(catalog.leaderboards, int(l)),
-                        [this, sent = std::move(sent)](bool success, ErrorKind error) {
-                          if (success && sent) sent();
-                          _ScoreSubmitted(success, error);
-                        });
+                        _Answer(std::move(sent), &GameServices_Controller::_ScoreSubmitted));
 }
 
 void GameServices_Controller::_ScoreSubmitted(bool success, ErrorKind error) {

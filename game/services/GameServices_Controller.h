@@ -53,7 +53,7 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
 
   // ---- scene data ----
   hp::gameservices::Catalog catalog;  // entry i of each list is ServiceAchievement / ServiceLeaderboard i
-  bool isOffline = false;             // the service cannot be reached this run: sign-in fails
+  hp::gameservices::Availability availability = hp::gameservices::Availability::Online;
   hp::Ref<GameServices_Screens> screens;
 
   // Registers, attaches itself for the results screen and the menu, opens the service (its file is
@@ -64,10 +64,10 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   void update() override;
   void onDestroy() override;
 
-  void MY_Win_Easy() override;
-  void MY_Win_Normal() override;
-  void MY_Win_Hard() override;
-  void MY_Win_SpeedMode() override;
+  void MY_Win_Easy(Sent sent = {}) override;
+  void MY_Win_Normal(Sent sent = {}) override;
+  void MY_Win_Hard(Sent sent = {}) override;
+  void MY_Win_SpeedMode(Sent sent = {}) override;
   void MY_HelloAgain();
   void MY_Week();
   // 2 to 7 notebooks send that count's achievement; any other count nothing.
@@ -75,7 +75,7 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   void MY_Seconds_30_Easy() override;
   void MY_Seconds_50_Normal() override;
   void MY_Seconds_60_Hard() override;
-  void MY_Win_IsNightMode() override;
+  void MY_Win_IsNightMode(Sent sent = {}) override;
   void MY_Leaderboard_TimeEasy(long long score) override;
   void MY_Leaderboard_TimeNormal(long long score) override;
   void MY_Leaderboard_TimeHard(long long score) override;
@@ -103,10 +103,14 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   void _CountLaunchDay();
   // The network date when it is a new day (both day keys then hold it), else empty.
   std::optional<DateTime> _NewDay();
-  void _SubmitAchivment(int achivmentIndex);
+  // `sent` runs once the service has the achievement.
+  void _SubmitAchivment(int achivmentIndex, Sent sent = {});
   void _AchievementSUbmitted(bool success, hp::gameservices::ErrorKind error);
   // `sent` runs once the service has taken the score.
-  void _SubmitLeaderboardScore(int leaderboardIndex, long long score, std::function<void()> sent = {});
+  void _SubmitLeaderboardScore(int leaderboardIndex, long long score, Sent sent = {});
+  // The service's answer to a submission: `sent` on success, then `logAnswer`.
+  using AnswerLog = void (GameServices_Controller::*)(bool success, hp::gameservices::ErrorKind error);
+  hp::gameservices::LocalService::SubmitDone _Answer(Sent sent, AnswerLog logAnswer);
   // A best time goes to its leaderboard and is noted as sent once the service has it.
   void _SubmitBestTime(int difficulty, long long seconds);
   // Best times won while signed out reach the leaderboards at the next sign-in, each once.

@@ -77,6 +77,14 @@ std::optional<int> MultiSceneManager::GetNistDay() {
   return d->day;
 }
 
+bool MultiSceneManager::IsLaterDay(const char* owner, int lastDate, const DateTime& today) {
+  int date = hp::net::dateNumber(today);
+  if (date < lastDate)
+    hp::log::warning(std::string(owner) + ": the network date " + std::to_string(date) +
+                     " is before the last day counted, " + std::to_string(lastDate) + "; it is no new day");
+  return date > lastDate;
+}
+
 std::optional<int> MultiSceneManager::GetYesterday() {
   auto d = GetCurrentDateTime();
   if (!d) return std::nullopt;

@@ -48,6 +48,9 @@ class MultiSceneManager : public Singleton<MultiSceneManager> {
   static std::optional<DateTime> GetCurrentDateTime();
   static std::optional<int> GetNistDay();
   static std::optional<int> GetYesterday();
+  // Whether `today` is a later date than `lastDate` (yyyymmdd), the last day `owner` counted. An
+  // earlier one (a clock set back, a date server that lies) is no new day, and `owner` logs it.
+  static bool IsLaterDay(const char* owner, int lastDate, const DateTime& today);
 
   bool asyncLoadingRunning() const { return isRunning(asyncLoadingCoroutine); }
 

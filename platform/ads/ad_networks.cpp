@@ -30,6 +30,7 @@ bool Dice::failsAtOnce() { return chance(profile().syncFailRate); }
 bool Dice::showFails() { return chance(profile().showFailRate); }
 bool Dice::initFails() { return chance(profile().initFailRate); }
 bool Dice::rewardTwice() { return chance(profile().duplicateRewardRate); }
+bool Dice::rewardAfterClose() { return chance(profile().rewardAfterCloseRate); }
 bool Dice::coin() { return chance(0.5); }
 double Dice::latency() { return rng_.range(float(profile().latencyMin), float(profile().latencyMax)); }
 

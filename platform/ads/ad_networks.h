@@ -28,6 +28,7 @@ class Dice {
   bool showFails();
   bool initFails();
   bool rewardTwice();
+  bool rewardAfterClose();
   bool coin();  // one chance in two
   double latency();
 

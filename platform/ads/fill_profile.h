@@ -16,6 +16,8 @@ struct FillProfile {
   double showFailRate = 0;  // share of shows of a loaded ad that fail [Limit: 0..1]
   double initFailRate = 0;  // share of SDK initialisations that fail; 1: they never succeed [Limit: 0..1]
   double duplicateRewardRate = 0;  // share of earned rewards reported twice [Limit: 0..1]
+  // Share of earned rewards reported after the close, as some networks do [Limit: 0..1].
+  double rewardAfterCloseRate = 0;
 };
 
 // How long a shown ad runs, unscaled seconds, when nobody closes it.

@@ -106,13 +106,18 @@ void Sdk::show(std::map<std::string, Unit>& units, const std::string& adUnitId, 
     auto onEnd = [this, &events, adUnitId](bool completed) {
       hub_.later(0, [this, &events, adUnitId, completed] {
         if constexpr (requires { events.onAdReceivedRewardEvent; }) {
-          if (completed) {
-            Reward reward{"coins", 1};
-            events.onAdReceivedRewardEvent.invoke(adUnitId, reward, infoFor(adUnitId));
-            if (dice_.rewardTwice()) events.onAdReceivedRewardEvent.invoke(adUnitId, reward, infoFor(adUnitId));
-          }
+          auto reward = [&] {
+            Reward coins{"coins", 1};
+            events.onAdReceivedRewardEvent.invoke(adUnitId, coins, infoFor(adUnitId));
+            if (dice_.rewardTwice()) events.onAdReceivedRewardEvent.invoke(adUnitId, coins, infoFor(adUnitId));
+          };
+          bool afterClose = completed && dice_.rewardAfterClose();
+          if (completed && !afterClose) reward();
+          events.onAdHiddenEvent.invoke(adUnitId, infoFor(adUnitId));
+          if (afterClose) reward();
+        } else {
+          events.onAdHiddenEvent.invoke(adUnitId, infoFor(adUnitId));
         }
-        events.onAdHiddenEvent.invoke(adUnitId, infoFor(adUnitId));
       });
     };
     auto onTap = [this, &events, adUnitId] {

@@ -110,12 +110,15 @@ void RewardedAd::loadAnswered(const std::optional<AdError>& error) {
 }
 
 void RewardedAd::ended(bool completed) {
+  Dice& dice = network(hub()).dice;
+  bool afterClose = completed && dice.rewardAfterClose();
+  if (afterClose) onAdClosed.invoke();
   if (completed) {
     Reward reward{"reward", 1};
     onUserEarnedReward.invoke(reward);
-    if (network(hub()).dice.rewardTwice()) onUserEarnedReward.invoke(reward);
+    if (dice.rewardTwice()) onUserEarnedReward.invoke(reward);
   }
-  onAdClosed.invoke();
+  if (!afterClose) onAdClosed.invoke();
 }
 
 void AppOpenAd::load(const std::string& adUnitId, ScreenOrientation, const AdRequest&, LoadCallback callback) {

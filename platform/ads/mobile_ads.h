@@ -136,7 +136,8 @@ class RewardedAd : public FullScreenAd {
  public:
   explicit RewardedAd(std::string adUnitId) : FullScreenAd(std::move(adUnitId), AdFormat::Rewarded) {}
   void loadAd(const AdRequest&) { requestLoad(); }
-  // Shows a loaded ad. Only an ad that ran its whole length earns the reward, reported before the close.
+  // Shows a loaded ad. Only an ad that ran its whole length earns the reward, reported before the
+  // close, or after it when the profile says so.
   void show() { requestShow(); }
 
   Event<> onAdLoaded;

@@ -32,7 +32,7 @@ LocalService::LocalService(Catalog catalog, Options options) : catalog_(std::mov
   auto opened = ServiceStore::open(options_.file);
   store_ = std::move(opened.store);
   if (!store_) log::error(opened.error + "; nobody can sign in to the game services this run");
-  signedIn_ = store_ && !options_.offline && store_->signedInBefore();
+  signedIn_ = store_ && options_.availability != Availability::Offline && store_->signedInBefore();
 }
 
 LocalService::~LocalService() = default;
@@ -44,7 +44,7 @@ void LocalService::signIn(SignInDone done) {
   }
   answer([this, done = std::move(done)] {
     std::string error;
-    if (options_.offline) {
+    if (options_.availability == Availability::Offline) {
       log::warning("game services: sign-in failed: the service is offline");
     } else if (!store_) {
       log::warning("game services: sign-in failed: the service's file could not be opened");
@@ -62,6 +62,8 @@ void LocalService::submitAchievement(std::string_view achievementId, SubmitDone 
   std::string error;
   if (!signedIn_) {
     kind = ErrorKind::NotSignedIn;
+  } else if (refuses("achievement \"" + std::string(achievementId) + "\"")) {
+    kind = ErrorKind::AchievementSubmitFailed;
   } else if (!knowsAchievement(achievementId)) {
     log::warning("game services: no achievement \"" + std::string(achievementId) + "\" in this game");
     kind = ErrorKind::AchievementSubmitFailed;
@@ -81,6 +83,8 @@ void LocalService::submitScore(std::int64_t score, std::string_view leaderboardI
   const Leaderboard* board = findLeaderboard(leaderboardId);
   if (!signedIn_) {
     kind = ErrorKind::NotSignedIn;
+  } else if (refuses("a score of leaderboard \"" + std::string(leaderboardId) + "\"")) {
+    kind = ErrorKind::ScoreSubmitFailed;
   } else if (!board) {
     log::warning("game services: no leaderboard \"" + std::string(leaderboardId) + "\" in this game");
     kind = ErrorKind::ScoreSubmitFailed;
@@ -112,6 +116,12 @@ std::optional<ScoreEntry> LocalService::best(std::string_view leaderboardId) con
 std::vector<ScoreEntry> LocalService::recent(std::string_view leaderboardId) const {
   const ServiceStore::Board* b = store_ ? store_->board(leaderboardId) : nullptr;
   return b ? b->recent : std::vector<ScoreEntry>{};
+}
+
+bool LocalService::refuses(const std::string& what) const {
+  if (options_.availability != Availability::Failing) return false;
+  log::warning("game services: " + what + " not taken: the service is failing");
+  return true;
 }
 
 void LocalService::show(Screen screen) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gameservices/availability.h"
 #include "platform/gameservices/catalog.h"
 #include "platform/gameservices/service_store.h"
 
@@ -32,11 +33,12 @@ class LocalService {
 
   struct Options {
     std::filesystem::path file;  // the service's own file; empty keeps everything in memory
-    bool offline = false;        // the service cannot be reached: sign-in fails
+    Availability availability = Availability::Online;
   };
 
   // Opens the file. A player who signed in on an earlier run is signed in again at once, as online
   // services do; offline, or when the file cannot be opened (one error line), nobody can sign in.
+  // Failing, every submission of a signed-in player is answered as failed and nothing is kept.
   LocalService(Catalog catalog, Options options);
   ~LocalService();
 
@@ -67,6 +69,8 @@ class LocalService {
 
  private:
   void show(Screen screen);
+  // Whether a failing service turns down the submission of `what` (it logs so).
+  bool refuses(const std::string& what) const;
   void answer(std::function<void()> callback) { answers_.push_back(std::move(callback)); }
   const Leaderboard* findLeaderboard(std::string_view id) const;
   bool knowsAchievement(std::string_view id) const;

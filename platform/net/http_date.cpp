@@ -138,4 +138,6 @@ int yesterdayDay(const DateTime& today) {
   return today.month == 1 ? 31 : daysInMonth(today.year, today.month - 1);  // December is always 31 days
 }
 
+int dateNumber(const DateTime& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
 }  // namespace hp::net

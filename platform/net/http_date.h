@@ -41,4 +41,7 @@ std::optional<DateTime> fetchServerDate(const std::string& url, const HttpTimeou
 // Day of the month of the day before `today`: the length of the previous month on the 1st.
 int yesterdayDay(const DateTime& today);
 
+// The date as the number yyyymmdd, which orders as the dates do.
+int dateNumber(const DateTime& d);
+
 }  // namespace hp::net

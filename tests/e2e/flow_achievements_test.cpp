@@ -56,3 +56,32 @@ TEST(FlowAchievements, AWinOnEasyShowsItsBestTimeAndItsAchievementAlsoAfterARest
 }
 
 }  // namespace
+
+namespace {
+
+// Signed in, but the service fails every submission (--services failing): the win's achievement is
+// not marked as sent, so the next win, with the service working, sends it again and marks it.
+TEST(FlowAchievements, AWinWhoseAchievementFailedToSubmitIsSentAgainAtTheNextWin) {
+  Player player;
+  auto winOnEasy = [](std::vector<json> c) {
+    c += pastTheLoadingStrip();
+    c += startAGame({"ButtonEasy", "ButtonSpeed2"});
+    c += {bot(kWinningSeed), waitScene("Finish", kWholeGame), expectPref("Game Result - Is Win", 1),
+          advance(4), expectLog("Submit Achievement: WinEasy")};
+    return c;
+  };
+  auto failing = winOnEasy(throughTheNewsAndTheGift());
+  failing += {expectLog("Achivement failed to submit: AchievementSubmitFailed"),
+              expectNoPref("Achievements - Win Easy"), expectNoPref("Achievements - First Launch")};
+  player.launch(failing, false, {"--services", "failing"});
+
+  auto working = winOnEasy(toTheMenu());
+  working += {expectLog("Submit achievement result: True message:Success"), expectPref("Achievements - Win Easy", 1),
+              expectPref("Achievements - First Launch", 1), click(kFinish + "PanelMenu/ButtonAchievements"),
+              get(kAchievements + "WinEasy/State", "unlocked")};
+  auto second = player.launch(working);
+  std::string unlocked = second.answer("unlocked")["text"];
+  EXPECT_EQ(unlocked.rfind("Unlocked ", 0), 0u) << unlocked;
+}
+
+}  // namespace

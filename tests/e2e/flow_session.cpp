@@ -38,15 +38,18 @@ json Launch::answer(const std::string& id) const {
 
 Player::Player() { dates_.setResponse(200, {{"Date", kDate}}); }
 
-Launch Player::launch(const std::vector<json>& commands, bool refusalsExpected) {
+Launch Player::launch(const std::vector<json>& commands, bool refusalsExpected,
+                      const std::vector<std::string>& moreFlags) {
   ProcessOptions opt;
   for (auto& c : commands) opt.input += c.dump() + "\n";
   Launch l;
   // No ads: they have tests of their own, and a full-screen one would stand between the player and
   // the screen under test.
-  l.process = runGame({"--headless", "--control", "--data-dir", dir_.path().string(), "--data-root", kDataRoot,
-                       "--date-url", dates_.url(), "--seed", kSeed, "--ads", "never"},
-                      opt);
+  std::vector<std::string> flags{"--headless", "--control",   "--data-dir", dir_.path().string(),
+                                 "--data-root", kDataRoot,    "--date-url", dates_.url(),
+                                 "--seed",      kSeed,        "--ads",      "never"};
+  flags.insert(flags.end(), moreFlags.begin(), moreFlags.end());
+  l.process = runGame(flags, opt);
   std::istringstream out(l.process.out);
   for (std::string line; std::getline(out, line);) l.answers.push_back(json::parse(line, nullptr, false));
   EXPECT_EQ(l.process.exitCode, 0) << tail(l.process.err);

@@ -28,10 +28,11 @@ class Player {
   // A fresh data directory and a date server answering one fixed day, so no launch asks the network.
   Player();
 
-  // One run of `hallpass --headless --control` on the player's data, fed `commands`. The run must end
-  // cleanly with an answer for every command, each ok unless `refusalsExpected`; a failure names the
-  // command and its answer.
-  Launch launch(const std::vector<json>& commands, bool refusalsExpected = false);
+  // One run of `hallpass --headless --control` on the player's data (and `moreFlags`), fed
+  // `commands`. The run must end cleanly with an answer for every command, each ok unless
+  // `refusalsExpected`; a failure names the command and its answer.
+  Launch launch(const std::vector<json>& commands, bool refusalsExpected = false,
+                const std::vector<std::string>& moreFlags = {});
 
  private:
   TempDir dir_;

@@ -116,6 +116,63 @@ TEST(AdsRetries, ANetworkThatStaysDownIsAskedAgainWithGrowingWaits) {
       want.size());
 }
 
+// Networks that start but then refuse every load at once: network 2 asks for each placement again
+// on later frames, after growing waits, never from inside the refusal (which recursed until the
+// stack ran out).
+TEST(AdsRetries, PlacementsRefusedAtOnceAreAskedAgainWithGrowingWaits) {
+  AdsWorld w("refusing");
+  auto mark = hp::Log::get().mark();
+  w.start();
+  w.wait(50);  // refusals at about 0, 1, 3, 7, 15 and 31 s
+  EXPECT_TRUE(hp::Log::get().contains("Plexa Ads initialization complete.", mark));
+  const std::vector<int> want{1, 2, 4, 8, 16, 32};
+  for (const char* placement : {"Interstitial_Android", "Rewarded_Android"}) {
+    EXPECT_EQ(retryWaits(std::string("Ads_Plexa: loading ") + placement, mark), want) << placement;
+    EXPECT_EQ(hp::Log::get().count(std::string("Error loading Ad Unit: ") + placement, mark), want.size()) << placement;
+  }
+  EXPECT_FALSE(w.c().MY_IsRewardedReady());
+}
+
+// A network may report an earned reward twice, or only after the video has closed: the adapter of
+// network 0 or 1 runs the action handed over with the show exactly once either way.
+struct RewardReport {
+  const char* name;
+  int network;
+  double twice, afterClose;  // shares of rewards reported so
+};
+
+class AdsAdapterReward : public ::testing::TestWithParam<RewardReport> {};
+
+TEST_P(AdsAdapterReward, PaysTheHandedOverActionOnce) {
+  const RewardReport& r = GetParam();
+  AdsWorld w;
+  w.net.profile.duplicateRewardRate = r.twice;
+  w.net.profile.rewardAfterCloseRate = r.afterClose;
+  w.start().pastStartUp();
+  ASSERT_TRUE(w.waitFor([&] { return w.ready(r.network, true); }, 5));
+  int paid = 0;
+  auto pay = [&] { ++paid; };
+  if (r.network == 0)
+    w.c().adsKestra->MY_RewardedShow(pay);
+  else
+    w.c().adsMurrel->MY_RewardedShow(pay);
+  ASSERT_TRUE(w.waitFor([&] { return w.showing() == r.network; }, 2));
+  w.wait(w.net.lengths.rewarded + 0.5);
+  EXPECT_LT(w.showing(), 0);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(w.waitFor([&] { return w.ready(r.network, true); }, 5)) << "the next video loads";
+  w.wait(1);
+  EXPECT_EQ(paid, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdsAdapterReward,
+                         ::testing::Values(RewardReport{"Kestra", 0, 0, 0}, RewardReport{"KestraTwice", 0, 1, 0},
+                                           RewardReport{"KestraAfterClose", 0, 0, 1},
+                                           RewardReport{"KestraTwiceAfterClose", 0, 1, 1},
+                                           RewardReport{"MurrelAfterClose", 1, 0, 1},
+                                           RewardReport{"MurrelTwiceAfterClose", 1, 1, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---- network 1 ----
 
 TEST(AdsMurrel, BannerPositionsMapOntoTheMediationSdk) {

@@ -113,6 +113,26 @@ TEST(AdsAppOpen, WaitsWhileAnotherAdIsUp) {
   EXPECT_EQ(w.timeScale(), 0);
 }
 
+// An app-open ad whose network never takes it down: after the controller's show timeout the game
+// goes on without it, and the next app-open ad loads.
+TEST(AdsAppOpen, AnAdThatNeverClosesGivesTheGameBackAfterTheShowTimeout) {
+  AdsWorld w;
+  w.net.lengths.appOpen = 1e6;
+  auto mark = hp::Log::get().mark();
+  w.start();
+  ASSERT_TRUE(w.waitFor([&] { return appOpenUp(w); }, 7));
+  EXPECT_EQ(w.timeScale(), 0);
+  double timeout = w.c().showTimeoutSeconds;
+  w.wait(timeout - 1);
+  EXPECT_EQ(w.timeScale(), 0) << "still within its time";
+  ASSERT_TRUE(w.waitFor([&] { return w.timeScale() == 1; }, 2)) << "the game stayed frozen under the ad";
+  EXPECT_FALSE(w.c().launchAds->isShowingAd);
+  EXPECT_FALSE(w.c().MY_IsShowingAd());
+  EXPECT_EQ(hp::Log::get().count("AppOpenAdManager: the app-open ad did not close in time; the game goes on", mark),
+            1u);
+  EXPECT_TRUE(w.waitFor([&] { return w.c().launchAds->ad != nullptr; }, 3)) << "the next one loads";
+}
+
 // A failed load is logged and ends app-open ads for the run; a failed presentation loads anew.
 TEST(AdsAppOpen, FailuresToLoadAndToPresent) {
   {

@@ -285,6 +285,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdsShowFailure,
                                            FailCase{"MurrelInterstitial", 1, false, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Network 0's interstitial fails to show without a word, so the controller waits out its open
+// timeout. A video the player asks for in that window (after pressing continue) is not dropped: it
+// comes once the controller is free, and its reward and after-action run.
+TEST(AdsShowFailure, AVideoAskedForWhileTheControllerWaitsComesAfterwards) {
+  enum Ask { CoinShop, MenuQuit };
+  for (Ask ask : {CoinShop, MenuQuit}) {
+    SCOPED_TRACE(ask == CoinShop ? "the coin shop's video" : "the menu's quit");
+    AdsWorld w;
+    w.e->prefs().setInt(Shop::watchAdsAwailableCountKey, 3);
+    w.start().pastStartUp();
+    w.waitAllReady();
+    auto& down = w.net.overrides[hp::test::kNetworkNames[0]];
+    down = w.net.profile;
+    down.showFailRate = 1;
+    w.e->system<hp::ads::AdNetworks>().configure(w.net);
+    w.c().MY_ShowInterstitial();
+    w.step(2);
+    ASSERT_TRUE(w.c().MY_IsShowingAd()) << "the controller waits for network 0's answer";
+    w.click(kContinue);
+    Shop& shop = *Shop::This();
+    int coins = shop.Goods();
+    if (ask == CoinShop)
+      shop.UA_GetForWatchAds();
+    else
+      w.c().MY_ShowRewardedVideo([&] { w.e->requestQuit(); }, [&] { w.e->requestQuit(); });
+    down.showFailRate = 0;  // the network is back by the time the video is asked of it
+    w.e->system<hp::ads::AdNetworks>().configure(w.net);
+    ASSERT_TRUE(w.waitFor([&] { return w.showing() >= 0; }, w.c().openTimeoutSeconds + 1)) << "the request was dropped";
+    EXPECT_EQ(w.stage().showing()->format, hp::ads::AdFormat::Rewarded);
+    w.wait(w.net.lengths.rewarded + 0.5);
+    if (ask == CoinShop) {
+      EXPECT_EQ(shop.Goods() - coins, 20);
+      EXPECT_EQ(shop.WatchAdsAwailableCount(), 2);
+    } else {
+      EXPECT_TRUE(w.e->quitRequested());
+    }
+  }
+}
+
 // ---- rewarded coins ----
 
 struct CoinCase {
@@ -293,6 +332,7 @@ struct CoinCase {
   bool watchToTheEnd;
   double duplicateRate;
   int coins;
+  double afterCloseRate = 0;  // share of rewards the network reports after the close
 };
 
 class AdsRewardedCoins : public ::testing::TestWithParam<CoinCase> {};
@@ -305,6 +345,7 @@ TEST_P(AdsRewardedCoins, PaidOncePerCompletedVideo) {
   w.e->prefs().setInt(Shop::watchAdsAwailableCountKey, 3);
   w.setAll("always");
   w.net.profile.duplicateRewardRate = cc.duplicateRate;
+  w.net.profile.rewardAfterCloseRate = cc.afterCloseRate;
   for (int n = 0; n < 3; ++n)
     if (n != cc.network) w.setNetwork(n, "never");
   w.start().pastStartUp();
@@ -332,6 +373,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdsRewardedCoins,
                                            CoinCase{"KestraClosedEarly", 0, false, 0, 0},
                                            CoinCase{"Murrel", 1, true, 0, 20}, CoinCase{"MurrelTwice", 1, true, 1, 20},
                                            CoinCase{"MurrelClosedEarly", 1, false, 0, 0},
+                                           CoinCase{"KestraRewardAfterClose", 0, true, 0, 20, 1},
+                                           CoinCase{"MurrelRewardAfterClose", 1, true, 0, 20, 1},
                                            CoinCase{"Plexa", 2, true, 0, 20},
                                            CoinCase{"PlexaClosedEarly", 2, false, 0, 0}),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -17,6 +17,7 @@
 #include "scenes/shop_screens.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ struct DateServer {
 constexpr const char* kMarch15 = "Fri, 15 Mar 2024 12:00:00 GMT";
 
 struct WalletWorld {
-  std::unique_ptr<hp::Engine> e = hp::test::makeEngine();
-  WalletWorld() {
+  std::unique_ptr<hp::Engine> e;
+  explicit WalletWorld(std::unique_ptr<hp::Prefs> prefs = nullptr) : e(hp::test::makeEngine(std::move(prefs))) {
     e->scenes().add("Entry", [](hp::Engine& en) { hp::scenes::buildWallet(en); });
     e->scenes().add("Menu", [](hp::Engine&) {});
   }
@@ -147,6 +148,41 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"FirstRunWithoutADateHasNoVideos", 0, 0, std::nullopt, nullptr, 0, 0, false, {"0: 0", "1", "3"}},
         DayCase{"ANegativeStoredAllowanceIsZero", 15, 20240315, -4, kMarch15, 0, 15, false, kSameDayLines}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Launches on one store, each with the day's videos used up before the next: only a date later than
+// the last renewal's renews them. A date before it (a clock set back, a lying date server) renews
+// nothing, keeps the day keys and says so in one line.
+TEST(Wallet, OnlyALaterDateRenewsTheAllowance) {
+  struct Launch {
+    const char* date;
+    bool renewed;
+    bool earlier;  // before the last renewal's date
+    int lastDate;  // the last renewal's date after this launch
+  };
+  const Launch launches[] = {
+      {kMarch15, true, false, 20240315},
+      {"Thu, 15 Mar 1990 12:00:00 GMT", false, true, 20240315},
+      {kMarch15, false, false, 20240315},
+      {"Fri, 31 Dec 9999 12:00:00 GMT", true, false, 99991231},
+      {kMarch15, false, true, 99991231},
+  };
+  hp::test::TempDir dir;
+  for (const Launch& l : launches) {
+    SCOPED_TRACE(l.date);
+    DateServer date(l.date);
+    auto opened = hp::Prefs::open(dir / "settings.db");
+    ASSERT_TRUE(opened.prefs) << opened.error;
+    WalletWorld w(std::move(opened.prefs));
+    auto mark = hp::Log::get().mark();
+    Shop& shop = w.start();
+    EXPECT_EQ(shop.WatchAdsAwailableCount(), l.renewed ? 3 : 0);
+    EXPECT_EQ(w.prefs().getInt(Shop::lastDateKey, 0), l.lastDate);
+    EXPECT_EQ(w.prefs().getInt("SHOP_LAST_DAY", 0), l.lastDate % 100);
+    EXPECT_EQ(hp::Log::get().count("is before the last day counted", mark), l.earlier ? 1u : 0u);
+    w.prefs().setInt(Shop::watchAdsAwailableCountKey, 0);  // the day's videos watched
+    ASSERT_TRUE(w.prefs().save());
+  }
+}
 
 TEST(Wallet, EachWatchedVideoPays20UntilTheAllowanceIsUsedUp) {
   DateServer date(kMarch15);

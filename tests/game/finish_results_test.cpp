@@ -236,19 +236,36 @@ TEST(FinishScreen, WinAchievementsGoOnceWhenSignedInAndTheirFlagsAreStored) {
   EXPECT_EQ(controllerLines(mark), Lines{});
 }
 
+// A win while signed out, or whose achievements the service fails to take while signed in, leaves
+// their flags (and the first launch's) unset, so a later win signed in reports them again and keeps
+// them once the service has them.
 TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) {
-  const char* flags[] = {"Achievements - Win Easy", "Achievements - Win Speed Mode",
+  const char* flags[] = {"Achievements - First Launch", "Achievements - Win Easy", "Achievements - Win Speed Mode",
                          "Achievements - Win Is Night Mode"};
+  const char* kFailed = "Achivement failed to submit: AchievementSubmitFailed";
   Result r{.win = true, .time = 500, .difficulty = 0, .speedMode = 2, .night = true};
+  struct Launch {
+    const char* name;
+    Services services;
+    Lines lines;
+  };
+  const Launch launches[] = {
+      {"no game services", Services::None, {}},
+      {"offline", Services::Offline, {}},
+      {"failing",
+       Services::Failing,
+       {"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode", "Submit Achievement: Win_Night_Mode",
+        kFailed, kFailed, kFailed}},
+  };
   hp::test::TempDir dir;
-  // Launches on the same data directory: without game services at all, then offline.
-  for (Services services : {Services::None, Services::Offline}) {
-    SCOPED_TRACE(services == Services::None ? "no game services" : "offline");
-    ScreensWorld w(dir / "settings.db", services);
+  // Launches on the same data directory.
+  for (const Launch& l : launches) {
+    SCOPED_TRACE(l.name);
+    ScreensWorld w(dir / "settings.db", l.services);
     auto mark = hp::Log::get().mark();
     finishGame(w, r);
     w.wait(3.5);
-    EXPECT_EQ(controllerLines(mark), Lines{});
+    EXPECT_EQ(controllerLines(mark), l.lines);
     EXPECT_EQ(w.unlocked(), Names{});
     for (const char* flag : flags) EXPECT_FALSE(w.prefs().hasKey(flag)) << flag;
   }
@@ -257,11 +274,13 @@ TEST(FinishScreen, AWinWhileSignedOutLeavesItsAchievementsForALaterWinSignedIn) 
   auto mark = hp::Log::get().mark();
   finishGame(w, r);
   w.wait(3.5);
-  // The first win already kept 500 s as the best time, so this one is no new best and sends no score.
+  // The first win already kept 500 s as the best time, so this one is no new best and sends no score;
+  // the stored one went at the sign-in.
   EXPECT_EQ(controllerLines(mark),
             (Lines{"Submit Achievement: WinEasy", "Submit Achievement: WinSpeedMode",
                    "Submit Achievement: Win_Night_Mode", kAchievementKept, kAchievementKept, kAchievementKept}));
   EXPECT_EQ(w.unlocked(), (Names{"FirstLaunch", "WinEasy", "WinSpeedMode", "Win_Night_Mode"}));
+  EXPECT_EQ(w.bests(), (Bests{{"BestTime_Easy", 500}}));
   for (const char* flag : flags) EXPECT_EQ(w.prefs().getInt(flag, -1), 1) << flag;
 }
 

@@ -36,8 +36,17 @@ inline constexpr ScreenShape kScreenShapes[] = {{1920, 1080}, {2400, 1080}, {296
                                                 {1280, 720},  {2048, 1536}, {1600, 1200}};
 
 // Which game-services controller "Entry" holds: none, or the real one over the local service with
-// the service reachable (the player signs in) or offline (every sign-in fails).
-enum class Services { None, Online, Offline };
+// the service reachable (the player signs in), offline (every sign-in fails) or failing (the player
+// signs in, every submission fails).
+enum class Services { None, Online, Offline, Failing };
+
+inline gameservices::Availability availability(Services services) {
+  switch (services) {
+    case Services::Offline: return gameservices::Availability::Offline;
+    case Services::Failing: return gameservices::Availability::Failing;
+    default: return gameservices::Availability::Online;
+  }
+}
 
 struct ScreensWorld {
   std::unique_ptr<Engine> e;
@@ -65,8 +74,7 @@ struct ScreensWorld {
       en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
       scenes::buildWallet(en);
       if (services != Services::None)
-        scenes::buildGameServices(en, scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"),
-                                  services == Services::Offline);
+        scenes::buildGameServices(en, scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"), availability(services));
     });
     e->scenes().add("Menu", [links](Engine& en) { scenes::buildMenu(en, links); });
     e->scenes().add("Game", [](Engine&) {});

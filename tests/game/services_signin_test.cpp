@@ -146,7 +146,7 @@ TEST(ServicesSignIn, SignInIsAnsweredNoSoonerThanTheNextFrame) {
   auto catalog = hp::scenes::loadServicesCatalog(HP_SOURCE_DIR "/data");
   e.scenes().add("Entry", [&](hp::Engine& en) {
     en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
-    hp::scenes::buildGameServices(en, catalog, false);
+    hp::scenes::buildGameServices(en, catalog, hp::gameservices::Availability::Online);
   });
   e.loadFirstScene("Entry");
   auto mark = hp::Log::get().mark();
@@ -166,7 +166,7 @@ TEST(ServicesSignIn, BestTimesWonWhileSignedOutReachTheLeaderboardsAtTheNextSign
   hp::test::TempDir dir;
   {
     ServicesWorld::Setup offline;
-    offline.offline = true;
+    offline.availability = hp::gameservices::Availability::Offline;
     ServicesWorld w(dir.path(), offline);
     w.prefs().setInt(Canvas_Finish::BestTimeKey(1), 95);
     w.controller().MY_Leaderboard_TimeNormal(95);
@@ -211,7 +211,7 @@ TEST(ServicesSignIn, OfflineDropsEveryRequest) {
   { ServicesWorld online(dir.path()); }
   dates.serve(hp::test::httpDate(2025, 3, 11));
   ServicesWorld::Setup offline;
-  offline.offline = true;
+  offline.availability = hp::gameservices::Availability::Offline;
   ServicesWorld w(dir.path(), offline);
   EXPECT_FALSE(w.controller().IsSignedIn());
   for (const Request& r : requests()) r.call(w.controller());

@@ -34,8 +34,8 @@ struct Service {
   LocalService service;
   std::vector<ErrorKind> answers;
 
-  explicit Service(const fs::path& file, bool offline = false)
-      : service(hp::scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"), {file, offline}) {
+  explicit Service(const fs::path& file, hp::gameservices::Availability availability = {})
+      : service(hp::scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"), {file, availability}) {
     service.signIn([](bool) {});
     pump();
   }

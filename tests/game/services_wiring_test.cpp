@@ -106,7 +106,7 @@ TEST(ServicesWiring, OfflineTheResultsScreenAndTheMenuReachNothing) {
   hp::Engine e(hp::EnginePaths{HP_SOURCE_DIR "/data", dir.path()}, std::move(r.prefs));
   e.system<hp::ui::UiSystem>().setScreenSize(1920, 1080);
   auto mark = hp::Log::get().mark();
-  hp::scenes::registerGame(e, {false, dates.server.url(), true});
+  hp::scenes::registerGame(e, {false, dates.server.url(), hp::gameservices::Availability::Offline});
   e.loadFirstScene("Entry");
   hp::test::run(e, 6);
   ASSERT_TRUE(hp::ui::click(e, "Canvas_Menu/Main/BottomRow/ButtonAchievements"));

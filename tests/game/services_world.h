@@ -65,7 +65,7 @@ inline std::vector<std::string> controllerLines(std::uint64_t mark) {
 
 struct ServicesWorld {
   struct Setup {
-    bool offline = false;
+    gameservices::Availability availability = gameservices::Availability::Online;
     gameservices::Catalog catalog = scenes::loadServicesCatalog(HP_SOURCE_DIR "/data");
   };
 
@@ -86,7 +86,7 @@ struct ServicesWorld {
     e->system<ui::UiSystem>().setScreenSize(1920, 1080);
     e->scenes().add("Entry", [setup](Engine& en) {
       en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
-      scenes::buildGameServices(en, setup.catalog, setup.offline);
+      scenes::buildGameServices(en, setup.catalog, setup.availability);
     });
     e->scenes().add("Menu", [](Engine&) {});
     e->loadFirstScene("Entry");
