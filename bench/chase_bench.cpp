@@ -1,5 +1,6 @@
 // Whole bot games of the chase on the school, as the self-play runs them: simulated seconds per
-// wall-clock second on one core, and the spread of one frame's cost (every system and component).
+// wall-clock second on one core, and the spread of one frame's cost (every system and component), on the
+// school and on bigger schools tiled from it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "bench/tiled_school.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -20,20 +22,16 @@ double percentile(std::vector<double>& v, double p) {
   return *at;
 }
 
-// One game per iteration, seeds 1, 2, ...; args: difficulty, and 1 with the school's other characters
-// or 0 without them (the same seeds, so the two speeds compare).
-void BM_ChaseSelfPlay(benchmark::State& state) {
+// One game per iteration, seeds 1, 2, ..., on the level that the data folder's tuning names.
+void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, hp::app::GameSpec plan) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
-  hp::app::GameSpec plan;
-  plan.difficulty = int(state.range(0));
-  plan.characters = state.range(1) != 0;
   std::vector<double> frameUs;
   double sim = 0, wallMs = 0;
   long frames = 0;
   for (auto _ : state) {
     ++plan.seed;
     clock_type::time_point last{};  // none yet: the first sample would hold the scene's build
-    auto report = hp::app::playGame(HP_SOURCE_DIR "/data", plan, [&](hp::Engine&) {
+    auto report = hp::app::playGame(dataRoot, plan, [&](hp::Engine&) {
       auto now = clock_type::now();
       if (last != clock_type::time_point{}) frameUs.push_back(std::chrono::duration<double, std::micro>(now - last).count());
       last = now;
@@ -45,11 +43,30 @@ void BM_ChaseSelfPlay(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = sim / (wallMs / 1000);
   state.counters["frame_p50_us"] = percentile(frameUs, 0.50);
   state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
+  state.counters["frame_p999_us"] = percentile(frameUs, 0.999);
+  state.counters["frame_max_us"] = frameUs.empty() ? 0 : *std::max_element(frameUs.begin(), frameUs.end());
   state.counters["frames_per_game"] = double(frames) / double(state.iterations());
+}
+
+// Args: difficulty, and 1 with the school's other characters or 0 without them (the same seeds, so
+// the two speeds compare).
+void BM_ChaseSelfPlay(benchmark::State& state) {
+  hp::app::GameSpec plan;
+  plan.difficulty = int(state.range(0));
+  plan.characters = state.range(1) != 0;
+  playGames(state, HP_SOURCE_DIR "/data", plan);
 }
 BENCHMARK(BM_ChaseSelfPlay)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"difficulty", "characters"})
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Normal games with every character on the school tiled 1, 2 or 4 times (bench/tiled_school.h).
+void BM_ChaseOnTiledSchool(benchmark::State& state) {
+  hp::app::GameSpec plan;
+  plan.difficulty = 1;
+  playGames(state, hp::bench::tiledDataDir(int(state.range(0))), plan);
+}
+BENCHMARK(BM_ChaseOnTiledSchool)->Arg(1)->Arg(2)->Arg(4)->ArgName("copies")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

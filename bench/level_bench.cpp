@@ -4,11 +4,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "scenes/level/level_builder.h"
 #include "scenes/level/level_validate.h"
+#include "bench/tiled_school.h"
 
 namespace {
 
@@ -41,5 +43,31 @@ void BM_LoadSchoolWithNavMesh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSchoolWithNavMesh)->Unit(benchmark::kMillisecond);
+
+// The school tiled 1, 2 or 4 times: the first load of a level, and a later game's load of the same one
+// (its geometry and navigation mesh are kept per level).
+void BM_LoadTiledSchool(benchmark::State& state) {
+  const std::string text = hp::bench::tiledSchool(hp::bench::readText(kSchool), int(state.range(0)));
+  const bool again = state.range(1) != 0;
+  int loads = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<hp::Engine>(hp::EnginePaths{}, hp::Prefs::inMemory());
+    // A file name of its own makes every load a first load.
+    const std::string file = again ? "school" : "school " + std::to_string(++loads);
+    state.ResumeTiming();
+    auto level = hp::level::parseLevel(text, file);
+    hp::level::validateLevel(level);
+    auto objects = hp::level::buildLevel(*engine, level);
+    benchmark::DoNotOptimize(objects);
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadTiledSchool)
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"copies", "again"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -84,7 +85,8 @@ void BM_NavMeshBuildSchool(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuildSchool)->Unit(benchmark::kMillisecond);
 
-// A school scene with six agents walking back and forth between far corners.
+// A school scene with agents walking back and forth: six between far corners, any more between
+// floor cells drawn at random (the same ones every run).
 struct Walkers {
   hp::Engine engine{hp::EnginePaths{}, hp::Prefs::inMemory()};
   hp::NavigationSystem& nav = engine.system<hp::NavigationSystem>();
@@ -96,19 +98,31 @@ struct Walkers {
   std::vector<Walker> walkers;
   bool walking = true;  // every agent is on the mesh with a path
 
-  Walkers() {
-    engine.createObject("Level").addComponent<hp::NavMeshSurface>().build(schoolInput());
-    const std::pair<Vec3, Vec3> routes[6] = {
+  explicit Walkers(int count = 6, bool inCrowd = true) {
+    auto& surface = engine.createObject("Level").addComponent<hp::NavMeshSurface>();
+    surface.crowdCapacity = count;
+    surface.build(schoolInput());
+    std::vector<std::pair<Vec3, Vec3>> routes = {
         {cellCentre(1, 1), cellCentre(40, 28)}, {cellCentre(40, 1), cellCentre(1, 28)},
         {cellCentre(5, 7), cellCentre(36, 17)}, {cellCentre(2, 12), cellCentre(39, 12)},
         {cellCentre(21, 2), cellCentre(20, 27)}, {cellCentre(12, 22), cellCentre(31, 10)},
     };
+    std::mt19937 rng(11);
+    while (int(routes.size()) < count) routes.push_back({floorCell(rng), floorCell(rng)});
+    routes.resize(std::size_t(count));
     for (const auto& [from, to] : routes) {
       hp::GameObject& g = engine.createObject("Walker");
       g.transform().setPosition(from);
       auto& a = g.addComponent<hp::NavMeshAgent>();
+      a.inCrowd = inCrowd;
       walkers.push_back({&a, {from, to}});
       walking = a.setDestination(to) && a.pathStatus() == hp::NavPathStatus::Complete && walking;
+    }
+  }
+  static Vec3 floorCell(std::mt19937& rng) {
+    for (;;) {
+      const int c = int(rng() % kSchool[0].size()), r = int(rng() % kSchool.size());
+      if (kSchool[std::size_t(r)][std::size_t(c)] == '.') return cellCentre(c, r);
     }
   }
   // Sends agents that arrived back the other way; rare enough to vanish in the timing.
@@ -128,6 +142,21 @@ void BM_CrowdUpdateSixAgents(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrowdUpdateSixAgents)->Unit(benchmark::kMicrosecond);
+
+// One navigation frame of 4 to 128 agents, in the crowd (sized to hold them all) or walking alone.
+void BM_NavigationFrameWithAgents(benchmark::State& state) {
+  Walkers s(int(state.range(0)), state.range(1) != 0);
+  if (!s.walking) state.SkipWithError("an agent has no complete path");
+  for (int i = 0; i < 120; ++i) s.keepWalking(), s.nav.afterUpdate(1.0f / 60);
+  for (auto _ : state) {
+    s.keepWalking();
+    s.nav.afterUpdate(1.0f / 60);
+  }
+}
+BENCHMARK(BM_NavigationFrameWithAgents)
+    ->ArgsProduct({{4, 8, 16, 32, 64, 128}, {1, 0}})
+    ->ArgNames({"agents", "crowd"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ObstacleMovesWithSixAgents(benchmark::State& state) {
   Walkers s;

@@ -27,14 +27,14 @@ class Listener : public hp::Component {
 };
 
 // A 60 x 40 floor divided into a corridor and two rows of rooms by 40 wall boxes, with doors, room
-// entrances, notebooks, pick-ups and exits as triggers, and five characters walking about.
+// entrances, notebooks, pick-ups and exits as triggers, the teacher and `walking` characters walking about.
 struct School {
   hp::Engine e{{}, hp::Prefs::inMemory()};
   std::vector<hp::GameObject*> walkers;  // kinematic, moved along circles by the benchmark
   hp::Rigidbody* teacher = nullptr;
   int walls = 0, triggers = 0;
 
-  School() {
+  explicit School(int walking = 4) {
     box("Floor", {30, -0.5f, 20}, {60, 1, 40});
     for (int i = 0; i < 6; ++i) {  // the rooms' side walls, in two rows either side of the corridor
       const float x = 5 + 10 * i;
@@ -58,7 +58,7 @@ struct School {
 
     teacher = &character("Teacher", {10, 1, 20}, false);
     teacher->setVelocity({3, 0, 0});
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < walking; ++i)
       walkers.push_back(&character(i ? "Npc" : "Student", {20.f + 8 * i, 1, 20}, true).gameObject());
     e.frame(1.0f / 50);
   }
@@ -98,11 +98,13 @@ struct School {
     ++triggers;
     return rb;
   }
-  // Walkers go round circles through the corridor and the rooms; the teacher turns back now and then.
+  // Walkers go round circles through the corridor and the rooms (past the fourth, circles spread over
+  // the floor); the teacher turns back now and then.
   void move(int tick) {
     for (std::size_t i = 0; i < walkers.size(); ++i) {
       const float a = 0.02f * tick + 1.7f * i;
-      walkers[i]->transform().setPosition({15 + 10 * i + 6 * std::cos(a), 1, 20 + 8 * std::sin(a)});
+      const float x = 15 + 10 * (i % 4) + 1.5f * (i / 4 % 5), z = 20 + 4 * float(int(i / 4 + 3) % 7 - 3);
+      walkers[i]->transform().setPosition({x + 6 * std::cos(a), 1, z + 8 * std::sin(a)});
     }
     if (tick % 150 == 0) teacher->setVelocity(-teacher->velocity() + Vec3{0, 0, tick % 300 ? 0.5f : -0.5f});
   }
@@ -122,6 +124,21 @@ void BM_PhysicsStepOfTheSchool(benchmark::State& state) {
   state.counters["contacts"] = double(world.contactCount());
 }
 BENCHMARK(BM_PhysicsStepOfTheSchool)->Unit(benchmark::kMicrosecond);
+
+// The same school with 4 to 128 walking characters, each with its 2 m sensor.
+void BM_PhysicsStepWithCharacters(benchmark::State& state) {
+  School s(int(state.range(0)));
+  auto& world = s.e.system<hp::PhysicsWorld>();
+  const float dt = s.e.time().fixedDeltaTime;
+  int tick = 0;
+  for (int i = 0; i < 60; ++i) s.move(++tick), world.fixedStep(dt);  // contacts made
+  for (auto _ : state) {
+    s.move(++tick);
+    world.fixedStep(dt);
+  }
+  state.counters["contacts"] = double(world.contactCount());
+}
+BENCHMARK(BM_PhysicsStepWithCharacters)->RangeMultiplier(2)->Range(4, 128)->Unit(benchmark::kMicrosecond);
 
 void BM_1000RayCastsInTheSchool(benchmark::State& state) {
   School s;

@@ -22,6 +22,7 @@ void Component::refresh() {
   if (destroyed_ || !owner_->activeInHierarchy()) {
     if (enabledCalled_) {
       enabledCalled_ = false;
+      e.relist(*this);
       onDisable();
     }
     // Deactivating the object ends its routines; invocations keep running.
@@ -39,10 +40,12 @@ void Component::refresh() {
   }
   if (enabled_ && !enabledCalled_) {
     enabledCalled_ = true;
+    e.relist(*this);
     onEnable();
     if (!started_ && !queuedForStart_) e.queueStart(*this);
   } else if (!enabled_ && enabledCalled_) {
     enabledCalled_ = false;
+    e.relist(*this);
     onDisable();
   }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The base of everything that lives on a scene object. The engine calls the lifecycle hooks in the
 // order of docs/engine.md; components override the ones they need.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -17,6 +19,9 @@ class Engine;
 class GameObject;
 class Transform;
 struct Time;
+
+// The per-frame hooks; the engine calls each only on components whose class overrides it.
+enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
 
 class Component : public Object {
  public:
@@ -87,7 +92,19 @@ class Component : public Object {
   // Brings the awake/enable state in line with the enabled flag and the object's activity.
   void refresh();
 
+  // Which frame hooks T overrides. The address of an inherited hook has Component's member type.
+  template <class T>
+  static constexpr std::uint8_t hooksOf() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<decltype(&T::fixedUpdate), Hook> ? 0 : kFixedUpdateHook) |
+           (std::is_same_v<decltype(&T::update), Hook> ? 0 : kUpdateHook) |
+           (std::is_same_v<decltype(&T::lateUpdate), Hook> ? 0 : kLateUpdateHook);
+  }
+
   GameObject* owner_ = nullptr;
+  std::uint64_t serial_ = 0;  // creation order, from 1
+  std::uint8_t hooks_ = 0;
+  bool listed_ = false;  // in the engine's lists of its hooks: enabled and started
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;

@@ -44,6 +44,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::registerComponent(Component& c) {
+  c.serial_ = nextSerial_++;
   components_.push_back(&c);
   c.refresh();
 }
@@ -68,6 +69,7 @@ void Engine::destroyNow(Component& c) {
   c.destroyed_ = true;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
+    relist(c);
     c.onDisable();
   }
   if (c.awoken_) c.onDestroy();
@@ -150,6 +152,47 @@ void Engine::forEachSystem(Fn fn) {
   for (std::size_t i = 0; i < systemOrder_.size(); ++i) fn(systemOrder_[i]);
 }
 
+namespace {
+
+std::size_t hookIndex(FrameHook hook) { return hook == kFixedUpdateHook ? 0 : hook == kUpdateHook ? 1 : 2; }
+
+}  // namespace
+
+void Engine::relist(Component& c) {
+  const bool live = c.enabledCalled_ && c.started_;
+  if (live == c.listed_) return;
+  c.listed_ = live;
+  for (FrameHook hook : {kFixedUpdateHook, kUpdateHook, kLateUpdateHook}) {
+    if (!(c.hooks_ & hook)) continue;
+    HookList& list = hookLists_[hookIndex(hook)];
+    auto at = std::lower_bound(list.members.begin(), list.members.end(), c.serial_,
+                               [](const Component* m, std::uint64_t s) { return m->serial_ < s; });
+    if (live) list.members.insert(at, &c);
+    else list.members.erase(at);
+    ++list.changes;
+  }
+}
+
+template <class Fn>
+void Engine::forEachListed(FrameHook hook, Fn fn) {
+  // A hook may enable, disable or destroy others (or itself): the walk goes on after the last one it
+  // called, in creation order, so it calls exactly the ones that are live when their turn comes.
+  HookList& list = hookLists_[hookIndex(hook)];
+  std::uint64_t seen = list.changes, lastSerial = 0;
+  for (std::size_t i = 0;; ++i) {
+    if (list.changes != seen) {
+      seen = list.changes;
+      i = std::size_t(std::upper_bound(list.members.begin(), list.members.end(), lastSerial,
+                                       [](std::uint64_t s, const Component* m) { return s < m->serial_; }) -
+                      list.members.begin());
+    }
+    if (i >= list.members.size()) return;
+    Component* c = list.members[i];
+    lastSerial = c->serial_;
+    fn(*c);
+  }
+}
+
 template <class Fn>
 void Engine::forEachLive(Fn fn) {
   // Components added during the walk act from the next frame on.
@@ -170,6 +213,7 @@ void Engine::runStarts() {
       continue;
     }
     c->started_ = true;
+    relist(*c);
     c->start();
   }
   startQueue_.clear();
@@ -186,7 +230,7 @@ void Engine::fixedSteps() {
     time_.time = time_.fixedTime;
     time_.deltaTime = time_.fixedDeltaTime;
     forEachSystem([&](System* s) { s->fixedStep(time_.fixedDeltaTime); });
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    forEachListed(kFixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
     time_.time = frameTime;
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
@@ -208,12 +252,12 @@ void Engine::frame(float unscaledDelta) {
   // Phase 2: fixed steps (physics, contacts, fixed updates).
   fixedSteps();
   // Phase 3: updates, then routines, then due invocations.
-  forEachLive([](Component& c) { c.update(); });
+  forEachListed(kUpdateHook, [](Component& c) { c.update(); });
   forEachSystem([&](System* s) { s->afterUpdate(time_.deltaTime); });
   scheduler_.resumeAfterUpdate();
   scheduler_.runInvocations();
   // Phase 4: late updates and drawing.
-  forEachLive([](Component& c) { c.lateUpdate(); });
+  forEachListed(kLateUpdateHook, [](Component& c) { c.lateUpdate(); });
   if (onDraw) onDraw();
   // Phase 5: end-of-frame routines.
   scheduler_.resumeEndOfFrame();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns every scene object and runs the frame as a row of named phases (docs/engine.md).
 // Headless at heart; a front end feeds input before a frame and draws inside it.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -139,6 +140,10 @@ class Engine {
   void destroyTree(GameObject& g);
   void runStarts();
   void fixedSteps();
+  // Puts a component in or takes it out of its hooks' lists as it starts, is enabled, disabled or destroyed.
+  void relist(Component& c);
+  template <class Fn>
+  void forEachListed(FrameHook hook, Fn fn);
   template <class Fn>
   void forEachLive(Fn fn);
   template <class Fn>
@@ -166,7 +171,15 @@ class Engine {
   std::map<std::string, PrefabBuilder, std::less<>> prefabs_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;    // creation order; walked by the update phases
+  std::vector<Component*> components_;    // creation order
+  // Per frame hook, the enabled and started components whose class has it, in creation order. Every
+  // change bumps `changes`, so a walk that a hook changed finds its place again.
+  struct HookList {
+    std::vector<Component*> members;
+    std::uint64_t changes = 0;
+  };
+  std::array<HookList, 3> hookLists_;
+  std::uint64_t nextSerial_ = 1;
   std::vector<Component*> startQueue_;
   std::vector<Component*> pendingAwake_;  // created inside a build scope
   std::vector<std::unique_ptr<Component>> deadComponents_;

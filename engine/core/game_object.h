@@ -46,6 +46,7 @@ class GameObject final : public Object {
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    c->hooks_ = Component::hooksOf<T>();
     attach(std::move(c));
     return ref;
   }

@@ -30,6 +30,10 @@ class NavMesh {
   static const Vec3 kSnapExtent;    // "the mesh near this point": destinations and warps snap this far
 
   static NavMeshBuild build(const NavMeshBuildInput& input);
+  // A mesh of its own with the same tiles, taken from a mesh nothing has carved. Building is the
+  // costly part, so a level's mesh is built once and every game carves its own copy. Null (the log
+  // says why) when Detour cannot make it.
+  std::unique_ptr<NavMesh> copy() const;
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;

@@ -115,7 +115,7 @@ bool NavMeshAgent::place(Vec3 position) {
     if (!warnedOffMesh_)
       log::warning("NavMeshAgent on '" + gameObject().name() + "' waits off the navigation mesh: " +
                    (!at.ref  ? "no mesh near " + describe(position)
-                    : inCrowd ? "the crowd is full (" + std::to_string(NavigationSystem::kMaxAgents) + " agents)"
+                    : inCrowd ? "the crowd is full (" + std::to_string(sys.crowdCapacity()) + " agents)"
                               : "no memory for its path"));
     warnedOffMesh_ = true;
     return false;

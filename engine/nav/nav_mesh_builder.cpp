@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/nav/nav_detour.h"
 #include "engine/nav/nav_text.h"
 
@@ -159,6 +160,20 @@ std::string rasterizeTile(const Soup& soup, const Grid& grid, rcConfig cfg, int 
   return {};
 }
 
+std::string initDetour(NavMesh::Impl& m, const dtTileCacheParams& tcp, const dtNavMeshParams& np, int layerCount) {
+  m.tileCache.reset(dtAllocTileCache());
+  if (!m.tileCache || dtStatusFailed(m.tileCache->init(&tcp, &m.alloc, &m.compressor, &m.meshProcess)))
+    return buildError("could not make the tile cache for ", layerCount, " layers");
+  m.mesh.reset(dtAllocNavMesh());
+  if (!m.mesh || dtStatusFailed(m.mesh->init(&np)))
+    return buildError("could not make the mesh for ", layerCount, " layers");
+  m.query.reset(dtAllocNavMeshQuery());
+  if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), nav::kQueryNodes)))
+    return buildError("could not make the path query");
+  m.filter.setIncludeFlags(nav::kWalkableFlag);
+  return {};
+}
+
 std::string initDetour(NavMesh::Impl& m, const Grid& grid, int layerCount, int tileBits) {
   const NavMeshSettings& s = m.settings;
   dtTileCacheParams tcp{};
@@ -169,23 +184,18 @@ std::string initDetour(NavMesh::Impl& m, const Grid& grid, int layerCount, int t
   tcp.maxSimplificationError = 1.3f;
   tcp.maxTiles = 1 << tileBits;
   tcp.maxObstacles = s.maxObstacles;
-  m.tileCache.reset(dtAllocTileCache());
-  if (!m.tileCache || dtStatusFailed(m.tileCache->init(&tcp, &m.alloc, &m.compressor, &m.meshProcess)))
-    return buildError("could not make the tile cache for ", layerCount, " layers");
-
   dtNavMeshParams np{};
   std::memcpy(np.orig, grid.orig, sizeof np.orig);
   np.tileWidth = np.tileHeight = s.tileSize * s.cellSize;
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << (22 - tileBits);
-  m.mesh.reset(dtAllocNavMesh());
-  if (!m.mesh || dtStatusFailed(m.mesh->init(&np)))
-    return buildError("could not make the mesh for ", layerCount, " layers");
-  m.query.reset(dtAllocNavMeshQuery());
-  if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), nav::kQueryNodes)))
-    return buildError("could not make the path query");
-  m.filter.setIncludeFlags(nav::kWalkableFlag);
-  return {};
+  return initDetour(m, tcp, np, layerCount);
+}
+
+unsigned char* duplicate(const unsigned char* data, int size) {
+  auto* out = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+  if (out) std::memcpy(out, data, std::size_t(size));
+  return out;
 }
 
 // The grid over the level, or an error when it would take too many tiles.
@@ -238,6 +248,40 @@ NavMeshBuild NavMesh::build(const NavMeshBuildInput& input) {
   auto mesh = std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
   if (mesh->polygonCount() == 0) return {nullptr, buildError(kNothingWalkable)};
   return {std::move(mesh), {}};
+}
+
+std::unique_ptr<NavMesh> NavMesh::copy() const {
+  auto impl = std::make_unique<Impl>();
+  impl->settings = impl_->settings;
+  const dtTileCache& cache = *impl_->tileCache;
+  const dtNavMesh& mesh = *impl_->mesh;
+  if (std::string e = initDetour(*impl, *cache.getParams(), *mesh.getParams(), cache.getTileCount()); !e.empty()) {
+    log::error(e);
+    return nullptr;
+  }
+  // In the order of their slots, which is the order they were built in: the copy's tiles get the
+  // same slots and link up the same way, so its polygon references and paths are the original's.
+  for (int i = 0; i < cache.getTileCount(); ++i) {
+    const dtCompressedTile* t = cache.getTile(i);
+    if (!t->header) continue;
+    unsigned char* data = duplicate(t->data, t->dataSize);
+    if (!data || dtStatusFailed(impl->tileCache->addTile(data, t->dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(data);
+      log::error(buildError("could not copy a tile layer"));
+      return nullptr;
+    }
+  }
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* t = mesh.getTile(i);
+    if (!t->header) continue;
+    unsigned char* data = duplicate(t->data, t->dataSize);
+    if (!data || dtStatusFailed(impl->mesh->addTile(data, t->dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      log::error(buildError("could not copy the polygons of a tile"));
+      return nullptr;
+    }
+  }
+  return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 
 }  // namespace hp

@@ -10,6 +10,10 @@ namespace hp {
 
 class NavMeshSurface : public Component {
  public:
+  // Agents in the crowd at once, fixed when this surface's mesh becomes the current one; more wait
+  // off the mesh [Limit: >= 1].
+  int crowdCapacity = 32;
+
   // Builds the mesh and makes it the one agents walk on; enabled agents are placed on it at once.
   // Empty on success; otherwise one line saying what is wrong, and the current mesh stays.
   std::string build(const NavMeshBuildInput& input);

@@ -59,9 +59,10 @@ NavMesh* NavigationSystem::mesh() {
 
 void NavigationSystem::setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& owner) {
   dropMesh();
+  const int capacity = std::max(1, owner.crowdCapacity);
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-  if (!crowd || !crowd->init(kMaxAgents, kMaxAgentRadius, &mesh->detour())) {
-    log::error("navigation: could not make the crowd for " + std::to_string(kMaxAgents) + " agents");
+  if (!crowd || !crowd->init(capacity, kMaxAgentRadius, &mesh->detour())) {
+    log::error("navigation: could not make the crowd for " + std::to_string(capacity) + " agents");
     return;
   }
   crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
@@ -69,6 +70,7 @@ void NavigationSystem::setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& ow
   mesh_ = std::move(mesh);
   crowd_ = std::move(crowd);
   owner_ = &owner;
+  crowdCapacity_ = capacity;
   for (NavMeshAgent* a : agents_) a->place(a->transform().position());
 }
 

@@ -21,7 +21,6 @@ class NavMeshSurface;
 
 class NavigationSystem final : public System {
  public:
-  static constexpr int kMaxAgents = 32;           // agents on the mesh at once [Limit: >= 1]
   static constexpr float kMaxAgentRadius = 2.0f;  // larger agents are steered as if this big [Limit: > 0]
 
   explicit NavigationSystem(Engine& engine);
@@ -31,6 +30,8 @@ class NavigationSystem final : public System {
   NavMesh* mesh();
   // Makes `mesh` the current one for as long as `owner` lives; the enabled agents are placed on it.
   void setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& owner);
+  // Agents the current mesh's crowd holds (its surface's crowdCapacity).
+  int crowdCapacity() const { return crowdCapacity_; }
   // Goes up by one every time carving changes the mesh.
   std::uint64_t revision() const { return revision_; }
 
@@ -59,6 +60,7 @@ class NavigationSystem final : public System {
   std::vector<NavMeshAgent*> agents_;  // enabled ones, in the order they were enabled
   std::vector<NavMeshObstacle*> obstacles_;
   std::uint64_t revision_ = 0;
+  int crowdCapacity_ = 0;
 };
 
 }  // namespace hp

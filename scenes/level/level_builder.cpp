@@ -1,6 +1,8 @@
 #include "scenes/level/level_builder.h"
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/gfx/mesh.h"
@@ -31,6 +33,31 @@ std::unique_ptr<NavMesh> buildNavMesh(const LevelData& level, const LevelGeometr
     throw DataError(level.messageAt(level.studentStart.cell, "the student's start is not on the navigation mesh"));
   requireReachable(level, [&](const Point& p) { return mesh.reachable(start, level.center(p.cell)); });
   return std::move(built.mesh);
+}
+
+// What a level gives every game built from it, worked out once per level content in a process:
+// self-play plays hundreds of games from one file, each in a fresh engine. Nothing walks on this mesh;
+// each game carves a copy of it.
+struct Prepared {
+  LevelData level;
+  LevelGeometry geometry;
+  std::unique_ptr<const NavMesh> navMesh;
+};
+
+std::shared_ptr<const Prepared> prepared(const LevelData& level) {
+  constexpr std::size_t kKept = 4;  // a game has one level; tests and benchmarks try a few
+  static std::mutex lock;
+  static std::deque<std::shared_ptr<const Prepared>> kept;
+  std::lock_guard guard(lock);
+  for (const auto& p : kept)
+    if (p->level == level) return p;
+  auto p = std::make_shared<Prepared>();
+  p->level = level;
+  p->geometry = levelGeometry(level);
+  p->navMesh = buildNavMesh(level, p->geometry);
+  if (kept.size() == kKept) kept.pop_front();
+  kept.push_back(p);
+  return p;
 }
 
 class Builder {
@@ -247,10 +274,11 @@ struct BuildScope {
 }  // namespace
 
 LevelObjects buildLevel(Engine& engine, const LevelData& level) {
-  LevelGeometry geometry = levelGeometry(level);
-  std::unique_ptr<NavMesh> mesh = buildNavMesh(level, geometry);
+  std::shared_ptr<const Prepared> p = prepared(level);
+  std::unique_ptr<NavMesh> mesh = p->navMesh->copy();
+  if (!mesh) throw DataError(level.file + ":1:1: could not copy the navigation mesh");
   BuildScope scope(engine);
-  return Builder(engine, level, geometry).build(std::move(mesh));
+  return Builder(engine, level, p->geometry).build(std::move(mesh));
 }
 
 }  // namespace hp::level

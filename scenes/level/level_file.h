@@ -43,6 +43,7 @@ struct SourcePos {
 struct Point {
   char marker = 0;
   GridPos cell;
+  bool operator==(const Point&) const = default;
 };
 
 // A run of equal tiles filling a rectangle: one door, one room entrance or one exit wall.
@@ -52,11 +53,13 @@ struct CellRect {
   bool contains(GridPos p) const {
     return p.col >= min.col && p.col < min.col + cols && p.row >= min.row && p.row < min.row + rows;
   }
+  bool operator==(const CellRect&) const = default;
 };
 
 struct RoomEntrance {
   CellRect cells;
   int room = -1;  // index into LevelData::rooms: the soda point of the room it leads into
+  bool operator==(const RoomEntrance&) const = default;
 };
 
 struct LevelData {
@@ -99,6 +102,7 @@ struct LevelData {
   Vec3 center(GridPos p) const;
   // "file:line:column: what" for a cell of the grid.
   std::string messageAt(GridPos p, std::string_view what) const;
+  bool operator==(const LevelData&) const = default;
 };
 
 bool walkable(Tile t);

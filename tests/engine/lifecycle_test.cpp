@@ -1,6 +1,8 @@
 // The order of lifecycle calls, deferred destruction and weak handles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,49 @@ TEST_F(Lifecycle, DestroyedObjectReadsEmptyAtOnceAndIsRemovedAtFrameEnd) {
   EXPECT_EQ(e->objectCount(), before - 1);
   // The victim updated before the killer ran; after that it only got its teardown calls.
   EXPECT_EQ(take(), (std::vector<std::string>{"v.update", "k.update", "v.disable", "v.destroy", "k.late"}));
+}
+
+// What one update does to the others decides who else updates in that frame: those that are enabled
+// when their turn comes, in creation order, whatever was enabled, disabled or destroyed before it.
+TEST_F(Lifecycle, ChangesMadeDuringUpdatesActOnTheRestOfThatWalk) {
+  using Probes = std::map<std::string, Probe*>;
+  struct Case {
+    const char* what;
+    std::string disabledBefore;
+    std::function<void(Probes&)> inBsUpdate;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"disabling a later one skips it", "", [](Probes& p) { p["c"]->setEnabled(false); },
+       {"a.update", "b.update", "c.disable", "d.update", "a.late", "b.late", "d.late"}},
+      {"enabling a later one updates it", "c", [](Probes& p) { p["c"]->setEnabled(true); },
+       {"a.update", "b.update", "c.enable", "c.update", "d.update", "a.late", "b.late", "c.late", "d.late"}},
+      {"enabling an earlier one waits for the late updates", "a", [](Probes& p) { p["a"]->setEnabled(true); },
+       {"b.update", "a.enable", "c.update", "d.update", "a.late", "b.late", "c.late", "d.late"}},
+      {"off and on again still updates", "", [](Probes& p) { p["c"]->setEnabled(false), p["c"]->setEnabled(true); },
+       {"a.update", "b.update", "c.disable", "c.enable", "c.update", "d.update", "a.late", "b.late", "c.late",
+        "d.late"}},
+      {"destroying itself and a later one", "",
+       [](Probes& p) { p["b"]->engine().destroy(*p["b"]), p["b"]->engine().destroy(p["c"]->gameObject()); },
+       {"a.update", "b.update", "b.disable", "b.destroy", "c.disable", "c.destroy", "d.update", "a.late", "d.late"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = makeEngine();
+    Probes probes;
+    for (const char* n : {"a", "b", "c", "d"}) probes[n] = &engine->createObject(n).addComponent<Probe>(n);
+    run(*engine, 1);
+    if (!c.disabledBefore.empty()) probes[c.disabledBefore]->setEnabled(false);
+    probes["b"]->onUpdate = [&](Probe& self) {
+      auto& act = c.inBsUpdate;
+      Probes& all = probes;
+      self.onUpdate = nullptr;  // the closure goes here; what it held is on the stack
+      act(all);
+    };
+    take();
+    engine->frame(0.001f);
+    EXPECT_EQ(take(), c.calls);
+  }
 }
 
 TEST_F(Lifecycle, ComponentDestroyedBeforeItsStartNeverStarts) {

@@ -331,3 +331,31 @@ TEST(NavAgent, OffTheMeshItWarnsOnceAndJoinsWhenAMeshComesNear) {
 INSTANTIATE_TEST_SUITE_P(Walkers, NavAgentWalkers, ::testing::Bool(), hp::test::walkerName);
 
 }  // namespace
+
+namespace {
+
+// The crowd holds what its surface asks for, more or fewer than it used to hold, and the next agent
+// waits off the mesh saying so.
+TEST(NavCrowd, HoldsAsManyAgentsAsItsSurfaceAsks) {
+  for (int capacity : {1, 5, 40}) {
+    SCOPED_TRACE(capacity);
+    auto engine = hp::test::makeEngine();
+    auto& surface = engine->createObject("Level").addComponent<hp::NavMeshSurface>();
+    surface.crowdCapacity = capacity;
+    ASSERT_EQ(surface.build(kWallRoom.input), "");
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i <= capacity; ++i) {
+      hp::GameObject& g = engine->createObject("Agent " + std::to_string(i));
+      g.transform().setPosition(kWallRoom.at(i % 2 ? 'A' : 'B') + Vec3{0.05f * float(i % 20), 0, 0});
+      if (i == capacity) g.setActive(false);
+      agents.push_back(&g.addComponent<NavMeshAgent>());
+    }
+    for (int i = 0; i < capacity; ++i) EXPECT_TRUE(agents[std::size_t(i)]->isOnNavMesh()) << i;
+    const auto mark = hp::Log::get().mark();
+    agents.back()->gameObject().setActive(true);
+    EXPECT_FALSE(agents.back()->isOnNavMesh());
+    EXPECT_TRUE(hp::Log::get().contains("the crowd is full (" + std::to_string(capacity) + " agents)", mark));
+  }
+}
+
+}  // namespace

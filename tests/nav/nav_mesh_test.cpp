@@ -81,6 +81,26 @@ TEST(NavMeshBuild, SameInputSameMesh) {
   for (std::size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i], pb[i]);
 }
 
+// A level's mesh is built once and each game carves a copy: the copy must walk alike and carve alone.
+TEST(NavMeshBuild, ACopyWalksLikeItsOriginalAndCarvesOnItsOwn) {
+  auto original = hp::test::buildMesh(kRooms);
+  ASSERT_TRUE(original);
+  auto copy = original->copy();
+  ASSERT_TRUE(copy);
+  const Vec3 a = kRooms.at('A'), b = kRooms.at('B'), door = GridLevel::centre(6, 3);
+  EXPECT_EQ(copy->polygonCount(), original->polygonCount());
+  EXPECT_EQ(copy->findPath(a, b), original->findPath(a, b));
+  EXPECT_EQ(copy->findPath(a, kRooms.at('I')), original->findPath(a, kRooms.at('I')));
+  ASSERT_NE(copy->addCylinder(door, 1, 2), 0u);
+  EXPECT_TRUE(copy->updateObstacles());
+  EXPECT_FALSE(copy->reachable(a, b));
+  EXPECT_TRUE(original->reachable(a, b));
+  EXPECT_TRUE(original->copy()->reachable(a, b)) << "a later copy starts uncarved";
+  original.reset();  // the copy owns all it walks on
+  EXPECT_FALSE(copy->reachable(a, b));
+  EXPECT_TRUE(copy->reachable(a, GridLevel::centre(2, 3)));
+}
+
 TEST(NavMeshBuild, RoomsStayWholeWhereverTheirWallsMeetTheTiles) {
   // Walls on round coordinates used to fall on a cell boundary that neighbouring tiles rounded
   // differently, leaving a strip along the tile edge cut off from the rest of the room.
