@@ -24,7 +24,7 @@ double percentile(std::vector<double>& v, double p) {
 // or 0 without them (the same seeds, so the two speeds compare).
 void BM_ChaseSelfPlay(benchmark::State& state) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
-  hp::app::GameSpec plan;
+  hp::app::GamePlan plan;
   plan.difficulty = int(state.range(0));
   plan.characters = state.range(1) != 0;
   std::vector<double> frameUs;
