@@ -35,7 +35,7 @@ class JumpRopeStandIn : public IDuruVoza {
 
 struct Level {
   std::unique_ptr<hp::Engine> e;
-  explicit Level(std::uint64_t seed = 1, const char* text = kChaseLevel) : e(startLevel(text, {}, seed)) {
+  explicit Level(std::uint64_t seed = 1, const std::string& text = kChaseLevel) : e(startLevel(text, {}, seed)) {
     rule().UA_AutoToggleSwitch(false);  // the teacher stands unless a test moves it
   }
   // Collects the current target as the sensor would report it.
@@ -124,23 +124,12 @@ TEST(ChaseStudentExits, AllOpenAtTheLastNotebookTwoAreLockedBehindAndTheThirdLos
 }
 
 TEST(ChaseStudentExits, WithOneExitReachingItLosesAtOnce) {
-  Level l(1, R"([level]
-name = One exit
-
-[grid]
-#######E#
+  const std::string oneExit = levelText({.settings = "name = One exit\n", .grid = R"(#######E#
 #s.a.b.x#
 #1.2.3..#
 #########
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-)");
+)"});
+  Level l(1, oneExit);
   l.collectTarget();
   l.collectTarget();
   ASSERT_EQ(student().state, StudentState::ToExit);
