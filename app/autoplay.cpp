@@ -18,7 +18,7 @@ constexpr const char* kWinKey = "Game Result - Is Win";
 constexpr const char* kTimeKey = "Game Result - Time";
 constexpr const char* kBooksKey = "Game Result - Book Count";
 
-std::unique_ptr<Prefs> settingsFor(const GameSpec& plan) {
+std::unique_ptr<Prefs> settingsFor(const GamePlan& plan) {
   auto prefs = Prefs::inMemory();
   prefs->setInt(MultiSceneManager::difficultyKey, plan.difficulty);
   prefs->setInt(MultiSceneManager::speedModeKey, plan.speedMode);
@@ -34,7 +34,7 @@ void readResult(const Prefs& prefs, GameReport& r) {
 
 }  // namespace
 
-GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& plan,
+GameReport playGame(const std::filesystem::path& dataRoot, const GamePlan& plan,
                     const std::function<void(Engine&)>& onFrame) {
   using clock = std::chrono::steady_clock;
   auto began = clock::now();
@@ -77,7 +77,7 @@ std::string toJson(const GameReport& r) {
 }
 
 int runAutoplay(const Options& opt, const std::filesystem::path& dataRoot, std::ostream& out) {
-  GameSpec plan;
+  GamePlan plan;
   plan.difficulty = opt.difficulty;
   plan.speedMode = opt.speedMode;
   plan.timeLimit = opt.gameTimeLimit;

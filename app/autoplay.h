@@ -25,7 +25,8 @@ struct GameReport {
   bool keysWritten = false;  // the three result keys were in the store when "Finish" loaded
 };
 
-struct GameSpec {
+// What one self-play game is played with: its seed, settings and limits.
+struct GamePlan {
   std::uint64_t seed = 1;
   int difficulty = 1;
   int speedMode = 1;
@@ -37,7 +38,7 @@ struct GameSpec {
 
 // Plays one game from a fresh "Game" scene to "Finish" or the limit. Throws DataError for broken data.
 // `onFrame`, when set, sees the engine after every frame (benchmarks time the frames with it).
-GameReport playGame(const std::filesystem::path& dataRoot, const GameSpec& plan,
+GameReport playGame(const std::filesystem::path& dataRoot, const GamePlan& plan,
                     const std::function<void(Engine&)>& onFrame = {});
 
 std::string toJson(const GameReport& r);

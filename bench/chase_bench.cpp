@@ -23,7 +23,7 @@ double percentile(std::vector<double>& v, double p) {
 }
 
 // One game per iteration, seeds 1, 2, ..., on the level that the data folder's tuning names.
-void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, hp::app::GameSpec plan) {
+void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, hp::app::GamePlan plan) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
   std::vector<double> frameUs;
   double sim = 0, wallMs = 0;
@@ -51,7 +51,7 @@ void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, h
 // Args: difficulty, and 1 with the school's other characters or 0 without them (the same seeds, so
 // the two speeds compare).
 void BM_ChaseSelfPlay(benchmark::State& state) {
-  hp::app::GameSpec plan;
+  hp::app::GamePlan plan;
   plan.difficulty = int(state.range(0));
   plan.characters = state.range(1) != 0;
   playGames(state, HP_SOURCE_DIR "/data", plan);
@@ -63,7 +63,7 @@ BENCHMARK(BM_ChaseSelfPlay)
 
 // Normal games with every character on the school tiled 1, 2 or 4 times (bench/tiled_school.h).
 void BM_ChaseOnTiledSchool(benchmark::State& state) {
-  hp::app::GameSpec plan;
+  hp::app::GamePlan plan;
   plan.difficulty = 1;
   playGames(state, hp::bench::tiledDataDir(int(state.range(0))), plan);
 }

@@ -173,6 +173,20 @@ Vec3 limbPivot(Limb limb) {
   return {0, 0, 0};
 }
 
+float limbAngle(Limb limb, float swing, float raise, float clock) {
+  switch (limb) {
+    case Limb::LegLeft: return kLegSwing * swing;
+    case Limb::LegRight: return -kLegSwing * swing;
+    case Limb::ArmLeft: return -kArmSwing * swing;
+    case Limb::ArmRight: {
+      const float walking = kArmSwing * swing, overhead = kPropRaised + kPropWave * std::sin(clock * kPropWaveRate);
+      return walking * (1 - raise) + overhead * raise;
+    }
+    case Limb::Body: break;
+  }
+  return 0;
+}
+
 bool knownFigureKind(std::string_view kind) { return styleOf(kind).kind == kind; }
 
 FigureShape buildFigure(std::string_view kind, std::optional<Color> shirt) {

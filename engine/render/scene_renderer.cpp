@@ -296,7 +296,7 @@ SceneRenderer::Motion& SceneRenderer::animate(const FigureRenderer& f, std::int6
     float blend = 1 - std::exp(-10 * dt);  // eases over about a tenth of a second
     m.speed += (moved / dt - m.speed) * blend;
     m.phase += moved / kStride * 3.14159265f;
-    float lean = std::clamp(deltaAngle(m.lastYaw, yaw) / dt * 0.05f, -12.0f, 12.0f);
+    float lean = std::clamp(deltaAngle(m.lastYaw, yaw) / dt * kLeanPerTurn, -kMaxLean, kMaxLean);
     m.lean += (lean - m.lean) * blend;
     const Animator* a = f.gameObject().getComponentInChildren<Animator>();
     m.raise = moveTowards(m.raise, a && a->getBool("isOn") ? 1.0f : 0.0f, 6 * dt);
@@ -320,19 +320,10 @@ void SceneRenderer::drawFigures(Engine& engine, const Scene& scene) {
     const Transform& t = f->transform();
     glm::mat4 root = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
                      glm::scale(glm::mat4(1), Vec3(scale));
-    glm::mat4 body = root * glm::translate(glm::mat4(1), {0, std::abs(swing) * 0.045f, 0}) *
+    glm::mat4 body = root * glm::translate(glm::mat4(1), {0, std::abs(swing) * kWalkBob, 0}) *
                      glm::rotate(glm::mat4(1), glm::radians(-m.lean), {0, 0, 1});
     for (const FigureModel::Piece& p : model.pieces) {
-      float angle = 0;  // degrees about the joint's X axis; negative swings forward
-      switch (p.limb) {
-        case Limb::LegLeft: angle = 32 * swing; break;
-        case Limb::LegRight: angle = -32 * swing; break;
-        case Limb::ArmLeft: angle = -24 * swing; break;
-        case Limb::ArmRight:
-          angle = glm::mix(24 * swing, -150 + 14 * std::sin(clock * 14), m.raise);
-          break;
-        case Limb::Body: break;
-      }
+      float angle = limbAngle(p.limb, swing, m.raise, clock);
       Vec3 pivot = limbPivot(p.limb);
       glm::mat4 local = glm::translate(glm::mat4(1), pivot) * glm::rotate(glm::mat4(1), glm::radians(angle), {1, 0, 0}) *
                         glm::translate(glm::mat4(1), -pivot);

@@ -77,14 +77,16 @@ TEST(ChaseStart, SpeedModeWaitsForAPauseHeldAtTheStart) {
 
 TEST(ChaseDelays, EachNotebookPicksTheNextDelayAndTheEighthKeepsTheLast) {
   auto e = startSchool();
-  const float table[] = {2.2f, 1.8f, 1.5f, 1.2f, 1.13f, 1.0f, 0.9f};  // the normal table in data/tuning.toml
-  ASSERT_EQ(GameplayManager::This()->teacherSpeedNormal, std::vector<float>(std::begin(table), std::end(table)));
-  EXPECT_FLOAT_EQ(director().TeacherCurrentMoveDelay(), 2.2f);
-  const float expected[] = {2.2f, 1.8f, 1.5f, 1.2f, 1.13f, 1.0f, 0.9f, 0.9f};
+  const std::vector<float> table = GameplayManager::This()->teacherSpeedNormal;
+  ASSERT_EQ(table.size(), 7u);
+  EXPECT_FLOAT_EQ(director().TeacherCurrentMoveDelay(), table[0]);
+  // The first notebook picks the first entry again, the seventh and the eighth the last.
+  const int entry[] = {0, 1, 2, 3, 4, 5, 6, 6};
   for (int book = 1; book <= 8; ++book) {
+    const float expected = table[std::size_t(entry[book - 1])];
     director().MY_NextBook();
-    EXPECT_FLOAT_EQ(director().TeacherCurrentMoveDelay(), expected[book - 1]) << "after notebook " << book;
-    EXPECT_FLOAT_EQ(rule().RuleSpeed(), 1 / expected[book - 1]) << "after notebook " << book;
+    EXPECT_FLOAT_EQ(director().TeacherCurrentMoveDelay(), expected) << "after notebook " << book;
+    EXPECT_FLOAT_EQ(rule().RuleSpeed(), 1 / expected) << "after notebook " << book;
     EXPECT_EQ(hud().BookCount(), book);
     EXPECT_EQ(hud().currentBookCount->text, std::to_string(book));
   }
@@ -161,22 +163,24 @@ TEST(ChaseArrow, StudentMaterialAngleIsTheStudentsYaw) {
 
 // Speed mode 2 runs every timing at twice the rate: the one-second pause, the gauge and the step.
 TEST(ChaseSpeedMode, TwoHalvesTheRealTimeOfThePauseTheGaugeAndTheStep) {
-  auto realSeconds = [](int mode) {
+  double firstDelay = 0, moveTime = 0;
+  auto realSeconds = [&](int mode) {
     auto e = startSchool({.speedMode = mode});
+    firstDelay = GameplayManager::This()->teacherSpeedNormal[0];
+    moveTime = director().teacherMoveTime;
     double began = e->time().unscaledTime;
     runUntil(*e, stepping, 10);
     double firstStep = e->time().unscaledTime - began;
     began = e->time().unscaledTime;
     runUntil(*e, [] { return !stepping(); }, 10);
-    EXPECT_FLOAT_EQ(director().teacherMoveTime, 0.5f);  // as data/tuning.toml has it
     return std::pair{firstStep, e->time().unscaledTime - began};
   };
   auto [pause1, step1] = realSeconds(1);
   auto [pause2, step2] = realSeconds(2);
   const double frame = 1.0 / 60;
-  EXPECT_NEAR(pause1, 1 + 2.2, 2 * frame);  // the pause, then the first delay of the normal table
+  EXPECT_NEAR(pause1, 1 + firstDelay, 2 * frame);  // the pause, then the first delay of the normal table
   EXPECT_NEAR(pause2, pause1 / 2, 2 * frame);
-  EXPECT_NEAR(step1, 0.5, 2 * frame);
+  EXPECT_NEAR(step1, moveTime, 2 * frame);
   EXPECT_NEAR(step2, step1 / 2, 2 * frame);
 }
 

@@ -16,6 +16,7 @@
 #include "scenes/registry.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/offline_game.h"
+#include "tests/support/small_level.h"
 
 namespace hp::test {
 
@@ -26,32 +27,12 @@ struct ChaseSettings {
   bool gifts = true;
 };
 
-// Three exits, three notebooks in a row, one room behind a door, one pick-up, spawns on the bottom row.
-inline const char* kChaseLevel = R"([level]
-name = Chase test
-
-[grid]
-#####E#####
-#....x....#
-Ey........#
-#.s.a.b.c.#
-#....p....#
-#1..2..3.zE
-#####D#####
-    #R#
-    #K#
-    ###
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b c
-exits = x y z
-rooms = K
-pickups = p
-)";
+// The small school with its room and its pick-up, and no teleport points.
+inline const std::string kChaseLevel = levelText({.settings = "name = Chase test\n",
+                                                  .grid = kSmallSchoolGrid,
+                                                  .notebooks = "a b c",
+                                                  .exits = "x y z",
+                                                  .points = "rooms = K\npickups = p\n"});
 
 inline std::unique_ptr<Prefs> chasePrefs(const ChaseSettings& s) {
   auto p = Prefs::inMemory();

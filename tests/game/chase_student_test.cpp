@@ -35,7 +35,7 @@ class JumpRopeStandIn : public IDuruVoza {
 
 struct Level {
   std::unique_ptr<hp::Engine> e;
-  explicit Level(std::uint64_t seed = 1, const char* text = kChaseLevel) : e(startLevel(text, {}, seed)) {
+  explicit Level(std::uint64_t seed = 1, const std::string& text = kChaseLevel) : e(startLevel(text, {}, seed)) {
     rule().UA_AutoToggleSwitch(false);  // the teacher stands unless a test moves it
   }
   // Collects the current target as the sensor would report it.
@@ -124,23 +124,12 @@ TEST(ChaseStudentExits, AllOpenAtTheLastNotebookTwoAreLockedBehindAndTheThirdLos
 }
 
 TEST(ChaseStudentExits, WithOneExitReachingItLosesAtOnce) {
-  Level l(1, R"([level]
-name = One exit
-
-[grid]
-#######E#
+  const std::string oneExit = levelText({.settings = "name = One exit\n", .grid = R"(#######E#
 #s.a.b.x#
 #1.2.3..#
 #########
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-)");
+)"});
+  Level l(1, oneExit);
   l.collectTarget();
   l.collectTarget();
   ASSERT_EQ(student().state, StudentState::ToExit);
@@ -167,34 +156,36 @@ TEST(ChaseStudentNotebooks, TheExtraNotebookPutsTheOldestBackOrSaysWhyNot) {
   EXPECT_EQ(student().MY_AddNotebook(), "Error2");
 }
 
-// Danger and stamina as the director drives them: the teacher near (5 units) or far (40 units).
+// Danger and stamina as the director drives them: the teacher well inside the alarm distance, or well
+// beyond it and its ten-unit band.
 TEST(ChaseStudentStamina, RunsTenSecondsRefillsOnlyBelowFiveAndNotWhileInDanger) {
   auto e = startSchool();
   rule().UA_AutoToggleSwitch(false);
   Vec3 at = student().transform().position();
   holdStudentAt(at);
-  auto teacherAt = [&](float d) { teacher().transform().setPosition(at + Vec3{0, 0, d}); };
+  const float near = float(director().visionDistance) / 2, far = float(director().visionDistance) + 30;
+  auto teacherAt = [&](bool isNear) { teacher().transform().setPosition(at + Vec3{0, 0, isNear ? near : far}); };
   const float walk = student().speed, run = student().staminaSpeed;
   struct Phase {
-    float distance;
+    bool near;
     double seconds;
     float stamina;  // after the phase, within a frame's time
     float speed;
   };
   const Phase phases[] = {
-      {40, 1, 10, walk},  // calm at full stamina
-      {5, 4, 6, run},     // running
-      {40, 3, 6, walk},   // calmed with 5 or more left: no refill
-      {5, 7, 0, walk},    // runs out; walks on while still in danger
-      {5, 2, 0, walk},    // no refill during danger
-      {40, 3, 3, walk},   // refills one a second
-      {40, 8, 10, walk},  // up to full
+      {false, 1, 10, walk},  // calm at full stamina
+      {true, 4, 6, run},     // running
+      {false, 3, 6, walk},   // calmed with 5 or more left: no refill
+      {true, 7, 0, walk},    // runs out; walks on while still in danger
+      {true, 2, 0, walk},    // no refill during danger
+      {false, 3, 3, walk},   // refills one a second
+      {false, 8, 10, walk},  // up to full
   };
   for (const Phase& p : phases) {
-    teacherAt(p.distance);
+    teacherAt(p.near);
     hp::test::runFor(*e, p.seconds);
-    EXPECT_NEAR(student().StaminaValue(), p.stamina, 0.05f) << p.distance << " for " << p.seconds;
-    EXPECT_FLOAT_EQ(agentSpeed(), p.speed) << p.distance << " for " << p.seconds;
+    EXPECT_NEAR(student().StaminaValue(), p.stamina, 0.05f) << (p.near ? "near" : "far") << " for " << p.seconds;
+    EXPECT_FLOAT_EQ(agentSpeed(), p.speed) << (p.near ? "near" : "far") << " for " << p.seconds;
   }
 }
 
@@ -212,6 +203,7 @@ TEST(ChaseStudentRooms, CloseToTheTeacherTheStudentShunsAnUnvisitedRoom) {
   };
   for (const Case& c : cases) {
     Level l;
+    GameplayManager::This()->roomEnterMinDistance = 8;  // the test's own, for the places below
     auto& soda = l.e->createObject("Soda").addComponent<SodaStandIn>();
     director().npcDOdiv = &soda;
     while (student().MarkerCount() > c.targetsLeft) l.collectTarget();
@@ -234,6 +226,7 @@ TEST(ChaseStudentRooms, CloseToTheTeacherTheStudentShunsAnUnvisitedRoom) {
 
 TEST(ChaseStudentRooms, TheSecondPassSendsTheSodaAwayAndRetiresTheEntrance) {
   Level l;
+  GameplayManager::This()->roomEnterMinDistance = 8;  // the test's own: the teacher below is beyond it
   auto& soda = l.e->createObject("Soda").addComponent<SodaStandIn>();
   director().npcDOdiv = &soda;
   hp::GameObject& entrance = *l.e->find("RoomEnter 0");
@@ -313,15 +306,16 @@ TEST(ChaseStudentJumpRope, TouchingTheSchoolmateAsksForAGameAndAGameHoldsTheStud
 
 TEST(ChaseStudentBoosts, FreezeAndSlowEndWithTheFirstTimerAndSpeedsStopAtZero) {
   Level l;
+  const auto& tuning = *GameplayManager::This();
   student().SetFreeze();
-  l.run(2);
+  l.run(tuning.boostFreezeTime / 2);
   student().SetFreeze();
-  l.run(3.05);  // 5 s after the first
+  l.run(tuning.boostFreezeTime / 2 + 0.05);  // the first one's time is up
   EXPECT_FALSE(student().IsFreeze());
   student().SetSlow(true);  // the item: for the rest of the game
   l.run(1);
   student().SetSlow(false);  // a pick-up's timed slow on top ends; the item's stays
-  l.run(5.05);
+  l.run(tuning.boostSlowTime + 0.05);
   EXPECT_TRUE(student().IsSlow());
   GameplayManager::This()->boostSlowSpeedStudent = 50;
   student().SetSlow(true);

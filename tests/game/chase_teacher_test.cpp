@@ -2,6 +2,8 @@
 // rule, freeze during a step, the two obstacles, doors, the mop's carrying and the debug keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/Boost.h"
@@ -40,12 +42,20 @@ TEST(ChaseTeacherPickups, EachKindShowsItsMessageActsAndWearsOff) {
     BoostType type;
     const char* message;
     bool (*inForce)();
+    float GameplayManager::*lasts;
   };
   const Case cases[] = {
-      {BoostType::SlowT, "You is slowed", [] { return teacher().isSlow && teacher().currentSpeed == 4; }},
-      {BoostType::FreezeT, "You is freezed", [] { return teacher().isFreeze && teacher().currentSpeed == 0; }},
-      {BoostType::SlowS, "Student is slowed", [] { return student().IsSlow(); }},
-      {BoostType::FreezeS, "Student is freezed", [] { return student().IsFreeze(); }},
+      {BoostType::SlowT, "You is slowed",
+       [] {
+         auto& t = *GameplayManager::This();
+         return teacher().isSlow && teacher().currentSpeed == teacher().moveSpeed - t.boostSlowSpeedTeacher;
+       },
+       &GameplayManager::boostSlowTime},
+      {BoostType::FreezeT, "You is freezed", [] { return teacher().isFreeze && teacher().currentSpeed == 0; },
+       &GameplayManager::boostFreezeTime},
+      {BoostType::SlowS, "Student is slowed", [] { return student().IsSlow(); }, &GameplayManager::boostSlowTime},
+      {BoostType::FreezeS, "Student is freezed", [] { return student().IsFreeze(); },
+       &GameplayManager::boostFreezeTime},
   };
   for (const Case& c : cases) {
     Level l;
@@ -55,11 +65,16 @@ TEST(ChaseTeacherPickups, EachKindShowsItsMessageActsAndWearsOff) {
     EXPECT_TRUE(hud().boostScreen->activeSelf()) << c.message;
     EXPECT_FALSE(l.pickup().activeSelf()) << c.message;  // used up
     EXPECT_TRUE(c.inForce()) << c.message;
-    hp::test::runFor(*l.e, 3.0);
-    EXPECT_FALSE(hud().boostScreen->activeSelf()) << c.message;
-    EXPECT_TRUE(c.inForce()) << c.message;
-    hp::test::runFor(*l.e, 2.0);  // 5 seconds, the slow and freeze time of data/tuning.toml
-    EXPECT_FALSE(c.inForce()) << c.message;
+    // The screen goes after 3 s whatever the tuning, the effect after its own time.
+    const double took = l.e->time().time;
+    double screenGone = -1, effectGone = -1;
+    while ((screenGone < 0 || effectGone < 0) && l.e->time().time - took < 100) {
+      l.e->frame(kFrame);
+      if (screenGone < 0 && !hud().boostScreen->activeSelf()) screenGone = l.e->time().time - took;
+      if (effectGone < 0 && !c.inForce()) effectGone = l.e->time().time - took;
+    }
+    EXPECT_NEAR(screenGone, 3.0, 2 * kFrame) << c.message;
+    EXPECT_NEAR(effectGone, GameplayManager::This()->*c.lasts, 2 * kFrame) << c.message;
     EXPECT_FALSE(teacher().isSlow || teacher().isFreeze || student().IsSlow() || student().IsFreeze()) << c.message;
     EXPECT_EQ(teacher().currentSpeed, teacher().moveSpeed) << c.message;
   }
@@ -69,17 +84,20 @@ TEST(ChaseTeacherPickups, ASecondOfTheSameKindEndsWithTheFirstAndTheScreenWithTh
   Level l;
   hp::GameObject& p = l.pickup();
   Vec3 at = p.transform().position();
+  const double lasts = GameplayManager::This()->boostSlowTime;
+  const double first = l.e->time().time;
+  auto untilAfterFirst = [&](double seconds) { hp::test::runFor(*l.e, first + seconds - l.e->time().time); };
   p.getComponent<Boost>()->type = BoostType::SlowT;
   l.teacherTo(at);
-  hp::test::runFor(*l.e, 2.0);
+  untilAfterFirst(std::min(3.0, lasts) / 2);  // the second comes while the first and its screen last
   p.setActive(true);
   p.getComponent<Boost>()->type = BoostType::SlowT;
   l.teacherTo(at + Vec3{0, 0, 5});
   l.teacherTo(at);
   ASSERT_FALSE(p.activeSelf());
-  hp::test::runFor(*l.e, 1.0);  // 3 s after the first pick-up
+  untilAfterFirst(3.05);
   EXPECT_FALSE(hud().boostScreen->activeSelf());
-  hp::test::runFor(*l.e, 2.0);  // 5 s after the first
+  untilAfterFirst(lasts + 0.05);
   EXPECT_FALSE(teacher().isSlow);
 }
 
@@ -89,6 +107,7 @@ TEST(ChaseTeacherSpeed, FreezeBeatsEverythingSlowAndMopCombineAndNothingGoesBelo
     bool slow, mop, freeze;
     float speed;
   };
+  // Each case with a base speed of 7: the test's own, not the shipped one.
   const Case cases[] = {
       {3, false, false, false, 7}, {3, true, false, false, 4}, {3, false, true, false, 3.5f},
       {3, true, true, false, 2},   {3, true, true, true, 0},   {20, true, false, false, 0},
@@ -96,6 +115,7 @@ TEST(ChaseTeacherSpeed, FreezeBeatsEverythingSlowAndMopCombineAndNothingGoesBelo
   };
   Level l;
   hp::GameObject& carrier = l.e->createObject("Carrier");
+  teacher().moveSpeed = 7;
   for (const Case& c : cases) {
     GameplayManager::This()->boostSlowSpeedTeacher = c.slowBy;
     teacher().isSlow = c.slow;
@@ -108,16 +128,17 @@ TEST(ChaseTeacherSpeed, FreezeBeatsEverythingSlowAndMopCombineAndNothingGoesBelo
 
 TEST(ChaseTeacherSpeed, FreezeDuringAStepLetsThatStepRunAndStopsTheNext) {
   Level l;
+  GameplayManager::This()->boostFreezeTime = 60;  // the test's own: the freeze outlasts the next step
   auto* body = teacher().gameObject().getComponent<hp::Rigidbody>();
   teacher().transform().setEulerAngles({0, 90, 0});  // along the open row
   l.tapAndWaitForTheStep();
-  Vec3 stepVelocity = body->velocity();
-  ASSERT_GT(glm::length(stepVelocity), 6.9f);
+  const float stepSpeed = teacher().moveSpeed;
+  ASSERT_NEAR(glm::length(body->velocity()), stepSpeed, 0.1f);
   l.pickup().getComponent<Boost>()->type = BoostType::FreezeT;
   teacher().transform().setPosition(l.pickup().transform().position());
   hp::test::run(*l.e, 3);
   ASSERT_TRUE(teacher().isFreeze);
-  EXPECT_GT(glm::length(body->velocity()), 6.9f);  // the step keeps its speed
+  EXPECT_NEAR(glm::length(body->velocity()), stepSpeed, 0.1f);  // the step keeps its speed
   runUntil(*l.e, [] { return !teacher().ruleAnim->getBool("isOn"); }, 2);
   l.tapAndWaitForTheStep();
   EXPECT_TRUE(teacher().ruleAnim->getBool("isOn"));

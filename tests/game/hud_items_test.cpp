@@ -147,7 +147,7 @@ struct RefusalCase {
   int item;
   std::function<void(HudWorld&)> before;
   const char* message;
-  const char* level = kHudLevel;
+  std::string level = kHudLevel;
 };
 
 TEST(HudItems, ARefusedItemSaysWhyForTwoSecondsAndSpendsNothing) {

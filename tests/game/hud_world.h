@@ -20,33 +20,8 @@
 
 namespace hp::test {
 
-// Two teleport points (h, i) on the chase's small level.
-inline const char* kHudLevel = R"([level]
-name = HUD test
-
-[grid]
-#####E#####
-#h...x....#
-Ey........#
-#.s.a.b.c.#
-#....p...i#
-#1..2..3.zE
-#####D#####
-    #R#
-    #K#
-    ###
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b c
-exits = x y z
-rooms = K
-pickups = p
-teleports = h i
-)";
+// The chase's small level with two teleport points, h and i.
+inline const std::string kHudLevel = kChaseLevel + "teleports = h i\n";
 
 struct HudSetup {
   ChaseSettings settings;

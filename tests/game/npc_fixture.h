@@ -17,13 +17,8 @@ namespace hp::test {
 
 // Cell 2.5: the hall is 19 x 10 cells. The mop's home H sits in the middle, its route N P Q T around
 // it; the jump-rope schoolmate starts at X on the bottom row, the wanderer at l.
-inline const char* kNpcHall = R"([level]
-name = NPC hall
-mop.zone = 1.5
-jumprope.zone = 5
-
-[grid]
-#####################
+inline const std::string kNpcHall = levelText({.settings = "name = NPC hall\nmop.zone = 1.5\njumprope.zone = 5\n",
+                                               .grid = R"(#####################
 #a.................b#
 #...................#
 #..N.....H.....P....#
@@ -35,44 +30,22 @@ jumprope.zone = 5
 #..X.....Y.....Z....#
 #1.......2x........3#
 ##########E##########
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-wanderer.route = l m n
-mop.home = H
-mop.route = N P Q T
-jumprope.route = X Y Z
-)";
+)",
+                                               .points = "wanderer.route = l m n\nmop.home = H\nmop.route = N P Q T\n"
+                                                         "jumprope.route = X Y Z\n"});
 
 // A hall on the left, a room of 10 x 5 cells on the right behind the wall at column 6, with a door D
 // and an entrance R. The wanderer walks between l in the hall and w in the room.
-inline const char* kNpcRoom = R"([level]
-name = NPC room
-
-[grid]
-##################
+inline const std::string kNpcRoom = levelText({.settings = "name = NPC room\n",
+                                               .grid = R"(##################
 #a....#..........#
 #.....D....K.....#
 #.s...#R.........#
 #b..l.#.......w..#
 Ex.1.2#3.........#
 ##################
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-rooms = K
-wanderer.route = l w
-)";
+)",
+                                               .points = "rooms = K\nwanderer.route = l w\n"});
 
 // The world position of a cell's centre in a level of 2.5-unit cells with `rows` rows.
 inline Vec3 cellAt(int col, int row, int rows) { return {(col + 0.5f) * 2.5f, 0, (rows - row - 0.5f) * 2.5f}; }
@@ -95,7 +68,7 @@ inline Item_DOdiv& shot() { return *soda().dOdiv; }
 // only the characters move unless a test moves someone.
 struct NpcLevel {
   std::unique_ptr<Engine> e;
-  explicit NpcLevel(const char* text, ChaseSettings s = {}, std::uint64_t seed = 1) : e(startLevel(text, s, seed)) {
+  explicit NpcLevel(const std::string& text, ChaseSettings s = {}, std::uint64_t seed = 1) : e(startLevel(text, s, seed)) {
     rule().UA_AutoToggleSwitch(false);
     holdStudentAt(student().transform().position());
   }

@@ -104,7 +104,7 @@ TEST(NpcMopTrip, FourWaypointsNeverTheSameTwiceInARowThenHomeAndARestInRange) {
 TEST(NpcMopTrip, ARouteOfOnePointIsStillATripAndHome) {
   std::string text = kNpcHall;
   text.replace(text.find("mop.route = N P Q T"), 19, "mop.route = P");
-  NpcLevel l(text.c_str(), {.speedMode = 2});
+  NpcLevel l(text, {.speedMode = 2});
   Npc_Mop& m = mop(*l.e);
   l.putStudent(hallCell(17, 1));
   m.cancelInvoke("MY_EnableMop");

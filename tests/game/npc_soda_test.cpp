@@ -32,6 +32,9 @@ struct Room : NpcLevel {
     teacherTo(teacherAt);
   }
   void leaveZone() { putTeacher(roomCell(3, 1)); }
+  // Long enough for a shot to fly the three cells (7.5 units) from the schoolmate at column 8 to the
+  // teacher at column 11.
+  static double hitWithin() { return 7.5 / shot().speed + 0.5; }
 };
 
 TEST(NpcSodaRoom, TheEntranceCallsItInAndSendsItAwayWhenTheStudentLeaves) {
@@ -88,15 +91,16 @@ TEST(NpcSodaChance, ZeroPercentNeverShootsAHundredShootsAtEveryEntry) {
 
 TEST(NpcSodaSpray, AHitShowsTheWindowUntilTheShotsTimeAndTheSchoolmateLeavesThreeSecondsAfter) {
   Room r;
+  shot().shootTime = Npc_DOdivStudent::kLeaveAfterShot - 0.5f;  // the test's own: the window goes first
   soda().MY_Enable(roomCell(8, 3));
   r.putTeacher(roomCell(11, 3));
   ASSERT_TRUE(r.runUntil([] { return shot().IsFlying(); }, 0.1));
   double shotAt = r.now();
   Vec3 teacherAt = where(teacher());
-  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, 1.5)) << "7.5 units at 12 a second";
+  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, Room::hitWithin()));
   EXPECT_FALSE(shot().spraySprite->activeSelf());
   EXPECT_LT(hp::distance(where(teacher()), teacherAt), 0.1f) << "a splash, not a push";
-  ASSERT_TRUE(r.runUntil([&] { return !r.shown(); }, 3));
+  ASSERT_TRUE(r.runUntil([&] { return !r.shown(); }, shot().shootTime + 1));
   EXPECT_NEAR(r.now() - shotAt, shot().shootTime, kFrameSlack);
   EXPECT_LT(hp::distance(where(teacher()), teacherAt), 0.3f) << "pushed by the rest of the flight";
   EXPECT_FALSE(shot().gameObject().activeSelf());
@@ -121,14 +125,14 @@ TEST(NpcSodaSpray, ANewShotIsNotCutShortByTheFirstOnesEnd) {
   Vec3 from = roomCell(8, 3) + Vec3{0, 1, 0};
   shot().MY_Shoot(from, {1, 0, 0});
   double first = r.now();
-  r.run(1.5);
+  r.run(shot().shootTime * 0.6);
   shot().MY_Shoot(from, {1, 0, 0});
   double second = r.now();
-  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, 1.5));
+  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, Room::hitWithin()));
   r.runUntil([] { return false; }, first + shot().shootTime + 0.2 - r.now());
   EXPECT_TRUE(shot().gameObject().activeSelf()) << "the first shot's end came";
   EXPECT_TRUE(r.shown());
-  ASSERT_TRUE(r.runUntil([&] { return !shot().gameObject().activeSelf(); }, 4));
+  ASSERT_TRUE(r.runUntil([&] { return !shot().gameObject().activeSelf(); }, shot().shootTime + 1));
   EXPECT_NEAR(r.now() - second, shot().shootTime, kFrameSlack);
   EXPECT_FALSE(r.shown());
 }
@@ -148,7 +152,7 @@ TEST(NpcSodaRoom, ANewRoomCallsOffTheDepartureAfterAShot) {
 TEST(NpcSodaSpray, AShotDestroyedInFlightTakesItsWindowAlong) {
   Room r;
   r.face(roomCell(8, 3), roomCell(11, 3));
-  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, 1.5));
+  ASSERT_TRUE(r.runUntil([&] { return r.shown(); }, Room::hitWithin()));
   r.e->destroy(shot().gameObject());
   EXPECT_FALSE(r.shown());
 }

@@ -126,7 +126,7 @@ TEST(NpcWanderer, GivesUpAWaypointItCannotReach) {
 TEST(NpcWanderer, ARouteOfOnePointLeavesItStandingThereAndTheGameGoingOn) {
   std::string text = kNpcHall;
   text.replace(text.find("wanderer.route = l m n"), 22, "wanderer.route = m");
-  NpcLevel l(text.c_str());
+  NpcLevel l(text);
   auto& w = wanderer(*l.e);
   ASSERT_TRUE(l.runUntil([&] { return hp::distance(where(w), hallCell(9, 7)) < 0.3f; }, 30));
   l.run(3);

@@ -13,6 +13,7 @@
 #include "scenes/level/level_builder.h"
 #include "scenes/level/level_validate.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/small_level.h"
 
 namespace {
 
@@ -202,23 +203,12 @@ TEST(LevelBuilder, TheNavigationMeshReachesEveryPoint) {
 // Reachable cell by cell, but a gap of one 1.2-unit cell is too narrow for an agent of radius 0.5:
 // only the navigation mesh knows.
 TEST(LevelBuilder, APointTheNavigationMeshCannotReachIsRefusedBeforeAnythingIsBuilt) {
-  const std::string text = R"([level]
-cell = 1.2
-
-[grid]
-##########
+  const std::string text = hp::test::levelText({.settings = "cell = 1.2\n", .grid = R"(##########
 #1.2#...xE
 #.s.....b#
 #.a3#....#
 ##########
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-)";
+)"});
   LevelData level = parseLevel(text, "narrow.txt");
   validateLevel(level);  // fine on the grid
   auto engine = hp::test::makeEngine();

@@ -7,6 +7,7 @@
 #include "scenes/level/level_file.h"
 #include "scenes/level/level_layout.h"
 #include "scenes/level/level_validate.h"
+#include "tests/support/small_level.h"
 
 namespace {
 
@@ -14,11 +15,8 @@ using hp::level::LevelData;
 using hp::level::parseLevel;
 
 // A corridor with an exit on the right and one room below it.
-const std::string kSmall = R"([level]
-name = Test
-
-[grid]
-##########
+const std::string kSmall = hp::test::levelText({.settings = "name = Test\n",
+                                                .grid = R"(##########
 #s.a.b..xE
 #........#
 #1.2.3...#
@@ -26,16 +24,8 @@ name = Test
    #R#
    #K#
    ###
-
-[points]
-student.start = s
-spawn.easy = 1
-spawn.normal = 2
-spawn.hard = 3
-notebooks = a b
-exits = x
-rooms = K
-)";
+)",
+                                                .points = "rooms = K\n"});
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   auto at = text.find(from);
