@@ -20,6 +20,11 @@ MANWIDTH=80 man -l --warnings "$share/man/man6/hallpass.6" >"$tmp/man.txt" 2>"$t
 [ ! -s "$tmp/man.err" ] || fail "the man page has warnings: $(cat "$tmp/man.err")"
 grep -q -- '--data-root' "$tmp/man.txt" || fail "the man page renders without its options"
 
+# The man page and the metainfo's newest release name the binary's version.
+version="$("$prefix/bin/hallpass" --version | cut -d' ' -f2)"
+grep -q "^\.TH HALLPASS 6 .* \"hallpass $version\"" "$share/man/man6/hallpass.6" || fail "the man page is not of $version"
+grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" || fail "the metainfo has no release $version"
+
 icon="$(sed -n 's/^Icon=//p' "$share/applications/$id.desktop")"
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon named $icon"
 for size in 16 24 32 48 64 128 256 512; do
