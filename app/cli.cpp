@@ -59,6 +59,15 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
                       ->check(CLI::IsMember({"day", "night"}));
   cli.add_option("--window-size", windowSize, "Window size at start, WIDTHxHEIGHT (default 1280x720)");
   for (auto* o : {shotOpt, benchOpt, demoOpt}) o->excludes(headless);
+  cli.footer(
+      "Keys in a window (gamepad in brackets):\n"
+      "  Left/A, Right/D  turn the teacher (stick, d-pad)\n"
+      "  Space            take the step once the ruler is full (A)\n"
+      "  Escape           pause menu in a game, back on the other screens (Start, B)\n"
+      "  F11, Alt+Enter   fullscreen on / off\n"
+      "  F12              screenshot into <data dir>/screenshots/\n"
+      "  F3               developer overlay\n"
+      "  U                with --dev: a store screenshot into ~/Desktop/Screenshots");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -22,8 +22,9 @@ const Clock::time_point kProgramStart = Clock::now();
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
 
-WindowConfig windowConfig(const Options& opt) {
+WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
   WindowConfig c;
+  c.icon = paths.dataRoot / "icons/hallpass-64.png";
   c.width = opt.windowWidth;
   c.height = opt.windowHeight;
   c.vsync = !opt.benchRender && opt.fpsCap.value_or(-1) != 0;
@@ -57,7 +58,7 @@ void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& 
 
 std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop) {
   std::string error;
-  auto window = Window::open(windowConfig(opt), error);
+  auto window = Window::open(windowConfig(opt, engine.paths()), error);
   if (!window) {
     log::warning("window: cannot open one (" + error + ")");
     return std::nullopt;

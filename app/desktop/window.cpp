@@ -1,10 +1,28 @@
 #include "app/desktop/window.h"
 
 #include <GL/glew.h>
+#include <stb/stb_image.h>
 
 #include "engine/core/log.h"
 
 namespace hp::app {
+namespace {
+
+void setIcon(SDL_Window* window, const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!pixels) {
+    log::warning("window: no icon from " + file.string() + " (" + stbi_failure_reason() + ")");
+    return;
+  }
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window, s);  // SDL keeps its own copy
+    SDL_FreeSurface(s);
+  }
+  stbi_image_free(pixels);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -19,7 +37,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("Hall Pass", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                 config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
+  if (w->window_) {
+    setIcon(w->window_, config.icon);
+    w->context_ = SDL_GL_CreateContext(w->window_);
+  }
   if (!w->context_) {
     error = SDL_GetError();
     return nullptr;

@@ -3,6 +3,7 @@
 // draws into); window points differ on high-DPI screens and only matter for mouse positions.
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace hp::app {
 struct WindowConfig {
   int width = 1280, height = 720;  // window points [Limit: > 0]
   bool vsync = true;
+  std::filesystem::path icon;  // PNG shown by the window manager; none when it cannot be read
 };
 
 class Window {

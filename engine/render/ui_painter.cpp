@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/ui_fonts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -16,10 +17,6 @@
 namespace hp::render {
 namespace {
 
-// Baked sizes in pixels: text is drawn from the nearest larger one, so it is scaled down (only text
-// above the largest is scaled up). Few sizes keep the atlas small: it is built before the first frame.
-constexpr float kFontSizes[] = {18, 30, 48, 80};
-constexpr float kOversampleBelow = 40;  // smaller sizes are rasterised at twice the width
 constexpr float kPressedShade = 0.78f;  // a held widget darkens
 constexpr float kDisabledAlpha = 0.5f;  // a widget that takes no input fades
 constexpr float kCornerRadius = 6;     // reference pixels, flat-colour images only
@@ -75,17 +72,9 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0x20AC, 0x20BD, 0};
-                                    // Latin-1, Cyrillic, punctuation, currency signs
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(fontFile, ec)) {
-    for (float size : kFontSizes) {
-      ImFontConfig cfg;
-      cfg.OversampleH = size < kOversampleBelow ? 2 : 1;
-      fonts_.push_back(io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &cfg, kRanges));
-    }
-    cyrillic_ = true;
-  } else {
+  fonts_ = addUiFonts(*io.Fonts, fontFile);
+  cyrillic_ = !fonts_.empty();
+  if (!cyrillic_) {
     log::warning("ui: no font at " + fontFile.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
     ImFontConfig cfg;
     cfg.SizePixels = 13;

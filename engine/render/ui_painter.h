@@ -1,6 +1,6 @@
 #pragma once
 // Paints the engine's UI draw list with Dear ImGui's draw lists: images (sprite or flat colour, with
-// their fill), texts in DejaVu Sans with Latin and Cyrillic glyphs, and the pressed and disabled look
+// their fill), texts in DejaVu Sans (ui_fonts.h), and the pressed and disabled look
 // of buttons, toggles and sliders. Owns the ImGui context; the dev overlay draws into the same frame.
 #include <filesystem>
 #include <string_view>

@@ -39,6 +39,7 @@ TEST_P(Flags, ExitAsDocumented) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, Flags,
     ::testing::Values(FlagCase{{"--version"}, 0, "hallpass 0.", ""}, FlagCase{{"--help"}, 0, "--headless", ""},
+                      FlagCase{{"--help"}, 0, "Keys in a window (gamepad in brackets):\n  Left/A, Right/D", ""},
                       FlagCase{{"--bogus"}, 2, "", "hallpass: "}, FlagCase{{"--frames", "-3"}, 2, "", "--frames"},
                       FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"},
                       FlagCase{{"--date-url", ""}, 2, "", "--date-url: an empty URL names no server"}));
