@@ -59,13 +59,7 @@ bool deviceHearsSound() {
   return gLoudBytes > 0;
 }
 
-class SoundDevice : public ::testing::Test {
- protected:
-  AudioSource& source(const char* name = "Speaker") { return engine->createObject(name).addComponent<AudioSource>(); }
-
-  std::unique_ptr<hp::Engine> engine = makeEngine();
-  AudioSystem& audio = engine->system<AudioSystem>();
-};
+using SoundDevice = hp::test::AudioFixture;
 
 TEST_F(SoundDevice, ThatCannotOpenLeavesOneLineAndTheClockStillRuns) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");

@@ -32,13 +32,7 @@ using hp::test::makeEngine;
 using hp::test::run;
 using hp::test::tone;
 
-class Audio : public ::testing::Test {
- protected:
-  AudioSource& source(const char* name = "Speaker") { return engine->createObject(name).addComponent<AudioSource>(); }
-
-  std::unique_ptr<hp::Engine> engine = makeEngine();
-  AudioSystem& audio = engine->system<AudioSystem>();
-};
+using Audio = hp::test::AudioFixture;
 
 TEST_F(Audio, ClipPlaysToItsEndInRealTimeWhateverTheTimeScale) {
   for (float scale : {1.0f, 0.0f, 2.5f}) {

@@ -1,12 +1,16 @@
 #pragma once
-// Clips of a known length and a way to count the frames until a source falls silent: the audio
-// clock's tests share them, with a device or without.
+// An engine to play sounds in, clips of a known length and a way to count the frames until a source
+// falls silent: the audio clock's tests share them, with a device or without.
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "tests/support/engine_fixture.h"
 
 namespace hp::test {
 
@@ -27,5 +31,13 @@ inline int framesUntilSilent(Engine& e, AudioSource& s, int limit = 1000) {
   }
   return -1;
 }
+
+class AudioFixture : public ::testing::Test {
+ protected:
+  AudioSource& source(const char* name = "Speaker") { return engine->createObject(name).addComponent<AudioSource>(); }
+
+  std::unique_ptr<Engine> engine = makeEngine();
+  AudioSystem& audio = engine->system<AudioSystem>();
+};
 
 }  // namespace hp::test
