@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::cerr << "hallpass: " << store.error << '\n';
     return 1;
   }
-  logger.openFile(paths.userDir);
+  logger.openFile(paths.userDir / "hallpass.log");
 
 #ifndef HP_DESKTOP
   if (opt.needsWindow()) {

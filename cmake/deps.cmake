@@ -6,13 +6,6 @@ find_package(CURL REQUIRED)
 find_package(tomlplusplus CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
-find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
-
-# Audio is part of the engine (a device is optional at run time), so the engine links SDL's core and mixer.
-add_library(hp_sdl_audio INTERFACE)
-target_link_libraries(hp_sdl_audio INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer)
-
 # Bullet: CMake's own FindBullet; Debian's BulletConfig.cmake gives relative paths.
 find_package(Bullet MODULE REQUIRED)
 add_library(hp_bullet INTERFACE)
@@ -30,13 +23,16 @@ endforeach()
 
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
+# SDL is the desktop's alone (window, input, sound device): the engine and the headless binaries never link it.
 if(HP_DESKTOP)
+  find_package(SDL2 CONFIG REQUIRED)
+  find_package(SDL2_mixer CONFIG REQUIRED)
   set(OpenGL_GL_PREFERENCE GLVND)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
   find_package(GLEW REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   add_library(hp_desktop_deps INTERFACE)
-  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 OpenGL::OpenGL GLEW::GLEW PkgConfig::IMGUI)
+  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer OpenGL::OpenGL GLEW::GLEW PkgConfig::IMGUI)
 endif()
 
 if(HP_TESTS)

@@ -99,9 +99,9 @@ GameObject& picture(Engine& e, GameObject& parent, const char* sprite, Vec3 at, 
 }
 
 void characters(Sing_Game& director) {
-  figure(director.teacherContr->gameObject(), "teacher");
+  director.teacherContr->figure = &figure(director.teacherContr->gameObject(), "teacher");
   FigureRenderer& student = figure(director.studentContr->gameObject(), "student");
-  // The material's colour would tint the student's own; its "_Angle" turns the shirt's hue.
+  // The material's colour would tint the student's own; its hue angle turns the shirt's.
   if (director.studentMat) director.studentMat->color = {};
   student.material = director.studentMat;
 }

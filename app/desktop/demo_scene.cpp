@@ -19,7 +19,7 @@
 namespace hp::app {
 namespace {
 
-// ---- a little life, so the walk, the ruler and "_Angle" show ----
+// ---- a little life, so the walk, the ruler and the hue angle show ----
 
 class WalkCircle : public Component {
  public:
@@ -36,22 +36,19 @@ class WalkCircle : public Component {
   float angle_ = 0;
 };
 
-// Turns in place and writes its yaw into the material, as the game does for the student.
+// Turns in place and makes its yaw the material's hue angle, as the game does for the student.
 class TurnWithAngle : public Component {
  public:
   std::shared_ptr<Material> material;
   void update() override {
     transform().rotate({0, 50 * time().deltaTime, 0});
-    material->setFloat("_Angle", transform().localEulerAngles().y);
+    material->hueAngle = transform().localEulerAngles().y;
   }
 };
 
 class RulerSwing : public Component {
  public:
-  void update() override {
-    auto* a = gameObject().getComponent<Animator>();
-    a->setBool("isOn", std::fmod(time().time, 2.4) < 1.2);
-  }
+  void update() override { gameObject().getComponent<FigureRenderer>()->propRaised = std::fmod(time().time, 2.4) < 1.2; }
 };
 
 class GaugeFill : public Component {
@@ -122,7 +119,6 @@ void buildWorld(Engine& e) {
       .setEulerAngles({0, 30, 0});
 
   auto& teacher = figure(e, "teacher", {-1.2f, 0, 0.5f}, 160);
-  teacher.gameObject().addComponent<Animator>();
   teacher.gameObject().addComponent<RulerSwing>();
 
   auto studentMat = std::make_shared<Material>("Student");

@@ -11,6 +11,7 @@
 #include "app/desktop/front_end.h"
 #include "app/desktop/window.h"
 #include "engine/audio/audio_system.h"
+#include "engine/backends/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 
 namespace hp::app {
@@ -63,7 +64,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
     log::warning("window: cannot open one (" + error + ")");
     return std::nullopt;
   }
-  engine.system<AudioSystem>().openDevice();
+  openSoundDevice(engine.system<AudioSystem>());
   FrontEnd front(engine, *window, kProgramStart);
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");

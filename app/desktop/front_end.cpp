@@ -139,7 +139,7 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
   }
   if (e.repeat) return;
   if (s == SDL_SCANCODE_F11 || (alt && s == SDL_SCANCODE_RETURN)) window_.toggleFullscreen();
-  if (s == SDL_SCANCODE_F12) capture(render::freeScreenshotName(engine_.paths().userDir / "screenshots"));
+  if (s == SDL_SCANCODE_F12) capture(render::freeScreenshotName(engine_.paths().userDir / "screenshots", "hallpass"));
   if (s == SDL_SCANCODE_F3) overlay_.toggle();
   if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) engine_.input().pressKey(k);
 }

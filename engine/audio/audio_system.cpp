@@ -7,7 +7,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
-#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/audio/wav_file.h"
 #include "engine/core/log.h"
 
@@ -59,20 +58,10 @@ ClipPtr AudioSystem::makeClip(const std::string& name) {
 
 // ---------------------------------------------------------------- device and pause
 
-bool AudioSystem::openDevice() {
-  if (dynamic_cast<SdlMixerBackend*>(backend_.get())) return true;
-  std::string reason;
-  auto device = SdlMixerBackend::open(reason);
-  if (!device) {
-    log::warning("audio: no sound device (" + reason + "), running silent");
-    return false;
-  }
-  // Voices already going stay on the clock but were never heard; they finish silently.
+void AudioSystem::useBackend(std::unique_ptr<AudioBackend> backend) {
   for (Voice& v : voices_) v.id = 0;
-  backend_ = std::move(device);
+  backend_ = std::move(backend);
   applyPause();
-  log::info("audio: playing through SDL_mixer");
-  return true;
 }
 
 void AudioSystem::setListenerPaused(bool paused) {

@@ -27,8 +27,10 @@ class AudioSystem final : public System {
   // built-in recipe, else a short beep with one warning. Names are letters, digits, '_' and '-'.
   ClipPtr clip(std::string_view name);
 
-  // Tries the sound device; on failure logs one line and stays silent. Silent until called.
-  bool openDevice();
+  // Silent until the front end hands over a device's backend (openSoundDevice in engine/backends).
+  // Voices already going stay on the clock but were never heard; they finish silently.
+  void useBackend(std::unique_ptr<AudioBackend> backend);
+  const AudioBackend& backend() const { return *backend_; }
   const char* backendName() const { return backend_->name(); }
 
   // The global mute behind the sound setting: every voice holds its place while paused.

@@ -64,7 +64,7 @@ RoutineHandle Component::startRoutine(Routine routine) { return startRoutine(std
 
 RoutineHandle Component::startRoutine(std::string name, Routine routine) {
   if (destroyed_ || !owner_->activeInHierarchy()) {
-    log::warning("Coroutine couldn't be started because the game object '" + owner_->name() + "' is inactive!");
+    log::warning("routine of " + typeName() + " on '" + owner_->name() + "' not started: the object is inactive; activate it first");
     return {};
   }
   return engine().scheduler().start(*this, std::move(name), std::move(routine));
@@ -87,7 +87,7 @@ void Component::invoke(std::string name, float delaySeconds) {
 void Component::invokeRepeating(std::string name, float delaySeconds, float repeatSeconds) {
   if (destroyed_) return;
   if (repeatSeconds <= 0) {
-    log::error("InvokeRepeating of " + typeName() + "." + name + ": the repeat time must be greater than 0");
+    log::error("invokeRepeating of " + typeName() + "." + name + ": the repeat time must be above 0; nothing scheduled");
     return;
   }
   engine().scheduler().invoke(*this, std::move(name), delaySeconds, repeatSeconds);

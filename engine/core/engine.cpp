@@ -98,7 +98,7 @@ void Engine::destroy(Component& component) { destroyNow(component); }
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
   if (object.parent()) {
-    log::warning("DontDestroyOnLoad only works for root objects: '" + object.name() + "' has a parent");
+    log::warning("dontDestroyOnLoad: '" + object.name() + "' has a parent, so it stays with its scene; call it on the root object");
     return;
   }
   std::function<void(GameObject&)> mark = [&](GameObject& g) {
@@ -134,7 +134,7 @@ void Engine::registerPrefab(std::string path, PrefabBuilder build) {
 GameObject* Engine::instantiate(std::string_view path) {
   auto it = prefabs_.find(path);
   if (it == prefabs_.end()) {
-    log::error("Resources.Load: no template at path '" + std::string(path) + "'");
+    log::error("instantiate: no template registered at '" + std::string(path) + "'; register one with Engine::registerPrefab first");
     return nullptr;
   }
   beginBuild();
@@ -355,7 +355,7 @@ bool Engine::shutdown() {
 
 bool Engine::openURL(const std::string& url) {
   if (urlOpener) return urlOpener(url);
-  log::info("Application.OpenURL: " + url);
+  log::info("openURL: nothing opens links in this run; not opened: " + url);
   return false;
 }
 

@@ -57,7 +57,7 @@ class Engine {
   void dontDestroyOnLoad(GameObject& object);
   // Active-scene and persistent root objects, in creation order.
   std::vector<GameObject*> roots() const;
-  // By path from a root ("Canvas_Menu/Panel/Button"), or by name anywhere when the path has no slash.
+  // By path from a root ("Canvas/Panel/Button"), or by name anywhere when the path has no slash.
   GameObject* find(std::string_view path) const;
   template <class T>
   T* findObjectOfType() const {

@@ -42,12 +42,12 @@ void Log::write(LogLevel level, std::string text) {
   if (memory_.size() > kMemoryLines) memory_.pop_front();
 }
 
-bool Log::openFile(const std::filesystem::path& dir) {
+bool Log::openFile(const std::filesystem::path& file) {
   closeFile();
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  filePath_ = dir / "hallpass.log";
-  if (std::filesystem::exists(filePath_, ec)) std::filesystem::rename(filePath_, dir / "hallpass.log.1", ec);
+  std::filesystem::create_directories(file.parent_path(), ec);
+  filePath_ = file;
+  if (std::filesystem::exists(filePath_, ec)) std::filesystem::rename(filePath_, file.string() + ".1", ec);
   file_.open(filePath_, std::ios::out | std::ios::trunc);
   // Start-up lines come before the file can be opened (the data directory's lock comes first).
   for (const auto& e : memory_)

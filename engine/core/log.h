@@ -31,10 +31,10 @@ class Log {
   // Lines at or above this level reach stderr and the file; memory keeps everything.
   void setMinLevel(LogLevel level) { minLevel_ = level; }
   void setStderr(bool on) { toStderr_ = on; }
-  // Opens <dir>/hallpass.log, moving the previous one to hallpass.log.1 (one generation kept), and
+  // Opens `file` (creating its folder), moving the previous one to `<file>.1` (one generation kept), and
   // writes into it first the lines logged while no file was open. The caller holds the directory's
   // lock: the log of a data directory another process uses is never touched.
-  bool openFile(const std::filesystem::path& dir);
+  bool openFile(const std::filesystem::path& file);
   void closeFile();
 
   std::uint64_t mark() const { return nextSeq_; }

@@ -93,7 +93,7 @@ class FileLock {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
-    if (err == EWOULDBLOCK) return "another Hall Pass is already using " + fs::absolute(file).parent_path().string();
+    if (err == EWOULDBLOCK) return "the settings in " + fs::absolute(file).parent_path().string() + " are open in another running copy; close that one first";
     return "cannot lock " + path + ": " + std::strerror(err);
   }
 

@@ -2,8 +2,8 @@
 // Cooperative routines as C++20 coroutines. A routine is owned by the component that started it: it is
 // stopped when that component is destroyed or its object deactivated, and can be stopped by handle or name.
 //
-//   hp::Routine TeacherMove() { co_await hp::WaitSeconds{1}; ... }
-//   startRoutine(TeacherMove());
+//   hp::Routine blink() { co_await hp::WaitSeconds{1}; ... }
+//   startRoutine(blink());
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -29,7 +29,7 @@ const std::vector<SceneInfo> SceneManager::scenes() const {
 bool SceneManager::request(std::string_view name, int frameEndsToSkip, std::shared_ptr<AsyncLoad> async) {
   const Def* d = find(name);
   if (!d) {
-    log::error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+    log::error("Scene '" + std::string(name) + "' is not registered, so nothing was loaded; register it with SceneManager::add first");
     return false;
   }
   if (pending_) {

@@ -147,7 +147,7 @@ void Scheduler::runInvocations() {
       auto* owner = const_cast<Component*>(inv.owner);
       std::string name = inv.name;  // the call may add invocations and move the vector
       if (!owner->call(name))
-        log::error("Trying to Invoke method: " + owner->typeName() + "." + name + " couldn't be called.");
+        log::error("invoke: " + owner->typeName() + " has no operation '" + name + "'; expose it under that name first");
       if (invocations_[i].repeat <= 0) break;
     }
   }

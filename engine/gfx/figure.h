@@ -1,8 +1,8 @@
 #pragma once
 // A character drawn as a low-poly figure the front end builds in code. The object's origin is where
 // the figure's feet touch the ground and it faces the object's forward (+Z). It walks (bob, legs and
-// arms swinging) while the object moves, leans into turns, and reads the bool "isOn" of an Animator
-// on its object or below: while on, the figure swings its prop (the teacher's ruler) overhead.
+// arms swinging) while the object moves and leans into turns; while `propRaised` holds, it swings its
+// prop overhead.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,12 +14,13 @@ namespace hp {
 
 class FigureRenderer : public Component {
  public:
-  // "teacher", "student", "wanderer", "mop", "jump_rope", "soda"; any other draws a plain person.
+  // One of the kinds the desktop's figure builder knows; any other draws a plain person.
   std::string kind = "person";
   std::optional<Color> color;         // the shirt; unset keeps the kind's own colour
-  std::shared_ptr<Material> material;  // optional: its colour tints the figure, its "_Angle" shifts the hue
+  std::shared_ptr<Material> material;  // optional: its colour tints the figure, its hue angle turns the hue
   float height = 0;                    // world units; 0 keeps the kind's own height
   bool castShadows = true;
+  bool propRaised = false;  // the figure eases its prop up overhead while set, and back down after
 };
 
 }  // namespace hp

@@ -28,7 +28,8 @@ struct Mesh {
   std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
-// Named float parameters a shader reads ("_Angle"). Shared by every renderer that uses it.
+// The look a renderer shares with others: a colour, a hue angle, and named float parameters the game
+// keeps for itself.
 class Material {
  public:
   explicit Material(std::string name, Color color = {}) : name_(std::move(name)), color(color) {}
@@ -45,6 +46,7 @@ class Material {
 
  public:
   Color color;
+  float hueAngle = 0;  // degrees: turns the hue of every painted piece drawn with it
 };
 
 class MeshRenderer : public Component {
@@ -66,7 +68,7 @@ class SpriteRenderer : public Component {
   float yaw = 0;         // degrees, fixed quads only
 };
 
-// Named parameters a character's animation reads ("isOn", "Distance").
+// Named parameters of a character's animation, set and read by the game.
 class Animator : public Component {
  public:
   void setFloat(const std::string& p, float v) { floats_[p] = v; }

@@ -244,7 +244,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
 void SceneRenderer::setMaterial(const Material* m, bool painted) {
   Color tint = m && painted ? m->color : Color{};
   lit_.set("uTint", glm::vec4(tint.r, tint.g, tint.b, tint.a));
-  lit_.set("uHue", m && painted ? glm::radians(m->getFloat("_Angle")) : 0.0f);
+  lit_.set("uHue", m && painted ? glm::radians(m->hueAngle) : 0.0f);
 }
 
 void SceneRenderer::drawMeshes(const Scene& scene) {
@@ -298,8 +298,7 @@ SceneRenderer::Motion& SceneRenderer::animate(const FigureRenderer& f, std::int6
     m.phase += moved / kStride * 3.14159265f;
     float lean = std::clamp(deltaAngle(m.lastYaw, yaw) / dt * kLeanPerTurn, -kMaxLean, kMaxLean);
     m.lean += (lean - m.lean) * blend;
-    const Animator* a = f.gameObject().getComponentInChildren<Animator>();
-    m.raise = moveTowards(m.raise, a && a->getBool("isOn") ? 1.0f : 0.0f, 6 * dt);
+    m.raise = moveTowards(m.raise, f.propRaised ? 1.0f : 0.0f, 6 * dt);
   }
   m.lastPosition = pos;
   m.lastYaw = yaw;

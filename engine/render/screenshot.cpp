@@ -92,14 +92,13 @@ bool writeFramebufferPng(const fs::path& file, glm::ivec2 size, std::string& err
   return writeAtomically(file, png, error);
 }
 
-fs::path freeScreenshotName(const fs::path& folder) {
+fs::path freeScreenshotName(const fs::path& folder, const std::string& prefix) {
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   std::error_code ec;
-  auto name = folder / (std::string("hallpass-") + stamp + ".png");
-  for (int n = 2; fs::exists(name, ec); ++n)
-    name = folder / (std::string("hallpass-") + stamp + "-" + std::to_string(n) + ".png");
+  auto name = folder / (prefix + "-" + stamp + ".png");
+  for (int n = 2; fs::exists(name, ec); ++n) name = folder / (prefix + "-" + stamp + "-" + std::to_string(n) + ".png");
   return name;
 }
 

@@ -12,7 +12,7 @@ namespace hp::render {
 // refused. False with the reason in `error` when the file was not written.
 bool writeFramebufferPng(const std::filesystem::path& file, glm::ivec2 size, std::string& error);
 
-// A name in `folder` that does not exist yet: hallpass-YYYYMMDD-HHMMSS.png, then -2, -3, ...
-std::filesystem::path freeScreenshotName(const std::filesystem::path& folder);
+// A name in `folder` that does not exist yet: <prefix>-YYYYMMDD-HHMMSS.png, then -2, -3, ...
+std::filesystem::path freeScreenshotName(const std::filesystem::path& folder, const std::string& prefix);
 
 }  // namespace hp::render

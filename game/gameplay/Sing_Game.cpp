@@ -84,7 +84,11 @@ void Sing_Game::update() {
   }
   UpdateArrow();
   hp::Transform& student = studentTform->transform();
-  if (studentMat) studentMat->setFloat("_Angle", student.localEulerAngles().y);
+  if (studentMat) {
+    const float yaw = student.localEulerAngles().y;
+    studentMat->setFloat("_Angle", yaw);
+    studentMat->hueAngle = yaw;  // what the renderer turns the shirt's hue by
+  }
   float distance = hp::distance(student.position(), teacherTform->transform().position());
   canvasGame->sliderDistance->setValue(distance);
   UpdateAlarm(distance);

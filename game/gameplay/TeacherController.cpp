@@ -82,6 +82,7 @@ void TeacherController::MY_MopEnter(bool _isOn, hp::GameObject* _parent) {
 
 void TeacherController::EnableRule(bool _isOn) {
   if (ruleAnim) ruleAnim->setBool("isOn", _isOn);
+  if (figure) figure->propRaised = _isOn;  // the ruler goes up overhead
 }
 
 void TeacherController::update() {

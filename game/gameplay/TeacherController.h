@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/gfx/figure.h"
 #include "engine/gfx/mesh.h"
 #include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/physics/rigidbody.h"
@@ -18,6 +19,7 @@ class TeacherController : public hp::Component {
   float moveSpeed = 0;    // units per second
   float rotateSpeed = 0;  // degrees per unit of steering per second; the "Sensitivity" setting
   hp::Ref<hp::Animator> ruleAnim;
+  hp::Ref<hp::FigureRenderer> figure;  // drawn by the desktop; set when the scene dresses the teacher
   hp::Ref<hp::AudioSource> clapAudio;
   float currentSpeed = 0;  // the speed of the next step
   bool isFreeze = false;

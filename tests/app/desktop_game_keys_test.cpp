@@ -140,6 +140,7 @@ TEST(DeskLook, TheCharactersAreFiguresTheStudentsWithTheDirectorsMaterial) {
   student().transform().setEulerAngles({0, 75, 0});
   d.e->frame(1.0f / 60);
   EXPECT_NEAR(f->material->getFloat("_Angle"), 75, 1e-3f);
+  EXPECT_NEAR(f->material->hueAngle, 75, 1e-3f);
 }
 
 // The door of the test level is one cell in a wall running across the columns.

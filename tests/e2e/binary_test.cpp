@@ -192,7 +192,7 @@ TEST(Binary, LaunchesBesideARunningGameLeaveItsLogAlone) {
     auto r = runGame(args);
     if (args[1] != "--autoplay") {
       EXPECT_EQ(r.exitCode, 1);
-      EXPECT_EQ(r.err, "hallpass: another Hall Pass is already using " + dir.path().string() + "\n");
+      EXPECT_EQ(r.err, "hallpass: the settings in " + dir.path().string() + " are open in another running copy; close that one first\n");
     }
     EXPECT_EQ(fileText(dir / "hallpass.log"), "[info] the running game's log\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "hallpass.log.1"));

@@ -1,20 +1,14 @@
 // Clips, sources and the audio clock: sounds end on time in real time, hold under the pauses, stop with
-// their objects; built-in clips are stable; sound files load; the device opens or says why not.
-#include <SDL.h>
-#include <SDL_mixer.h>
+// their objects; built-in clips are stable; sound files load.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -23,6 +17,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/log.h"
+#include "tests/support/audio_clock.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -32,33 +27,12 @@ using hp::AudioSource;
 using hp::AudioSystem;
 using hp::ClipPtr;
 using hp::Log;
+using hp::test::framesUntilSilent;
 using hp::test::makeEngine;
 using hp::test::run;
+using hp::test::tone;
 
-ClipPtr tone(double seconds, int channels = 1) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = "tone";
-  c->channels = channels;
-  c->samples.assign(std::size_t(seconds * AudioClip::kSampleRate) * std::size_t(channels), 0.25f);
-  return c;
-}
-
-// Frames of 1/60 s until the source falls silent; -1 if it still plays after `limit`.
-int framesUntilSilent(hp::Engine& e, AudioSource& s, int limit = 1000) {
-  for (int i = 1; i <= limit; ++i) {
-    e.frame(1.0f / 60);
-    if (!s.isPlaying()) return i;
-  }
-  return -1;
-}
-
-class Audio : public ::testing::Test {
- protected:
-  AudioSource& source(const char* name = "Speaker") { return engine->createObject(name).addComponent<AudioSource>(); }
-
-  std::unique_ptr<hp::Engine> engine = makeEngine();
-  AudioSystem& audio = engine->system<AudioSystem>();
-};
+using Audio = hp::test::AudioFixture;
 
 TEST_F(Audio, ClipPlaysToItsEndInRealTimeWhateverTheTimeScale) {
   for (float scale : {1.0f, 0.0f, 2.5f}) {
@@ -320,16 +294,46 @@ TEST_F(Audio, BadClipNamesAreRefusedWithOneErrorEach) {
 
 // ---------------------------------------------------------------- sound files
 
-void writeWav(const std::filesystem::path& file, int rate, int channels, int frames) {
+// How a test file stores its samples: the WAV format code (1 integers, 3 floats, 2 ADPCM), the bits
+// per sample, and whether the header is the extensible one (format code in its sub-format).
+struct Encoding {
+  std::uint16_t code = 1, bits = 16;
+  bool extensible = false;
+};
+
+constexpr float kFilePeak = 8000.0f / 32768;
+
+// A sine at kFilePeak in every channel, after an odd-sized chunk the reader must step over; `cut`
+// bytes of samples are missing at the end, as in a file whose copy broke off.
+void writeWav(const std::filesystem::path& file, int rate, int channels, int frames, Encoding enc = {}, int cut = 0) {
   std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const std::uint32_t bytes = std::uint32_t(frames * channels * 2);
-  out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8);
-  u32(16), u16(1), u16(std::uint16_t(channels)), u32(std::uint32_t(rate)), u32(std::uint32_t(rate * channels * 2));
-  u16(std::uint16_t(channels * 2)), u16(16);
-  out.write("data", 4), u32(bytes);
-  for (int i = 0; i < frames * channels; ++i) u16(std::uint16_t(std::int16_t(8000 * std::sin(i * 0.05))));
+  auto put = [&](std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out.put(char((v >> (8 * i)) & 0xFF));
+  };
+  const int width = enc.bits / 8;
+  const std::uint32_t bytes = std::uint32_t(frames * channels * width), fmt = enc.extensible ? 40 : 16;
+  out.write("RIFF", 4), put(4 + 8 + 3 + 1 + 8 + fmt + 8 + bytes, 4), out.write("WAVE", 4);
+  out.write("LIST", 4), put(3, 4), out.write("abc", 3), put(0, 1);  // padded to an even size
+  out.write("fmt ", 4), put(fmt, 4), put(enc.extensible ? 0xFFFE : enc.code, 2), put(std::uint16_t(channels), 2);
+  put(std::uint32_t(rate), 4), put(std::uint32_t(rate * channels * width), 4), put(std::uint16_t(channels * width), 2);
+  put(enc.bits, 2);
+  if (enc.extensible) put(22, 2), put(enc.bits, 2), put(0, 4), put(enc.code, 2), out.write("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14);
+  out.write("data", 4), put(bytes, 4);
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) {
+      if ((f * channels + c + 1) * width > int(bytes) - cut) return;
+      const double v = kFilePeak * std::sin(f * 0.05);
+      if (enc.code == 3 && enc.bits == 32) {
+        float x = float(v);
+        out.write(reinterpret_cast<const char*>(&x), 4);
+      } else if (enc.code == 3) {
+        out.write(reinterpret_cast<const char*>(&v), 8);
+      } else if (enc.bits == 8) {
+        put(std::uint8_t(std::lround(128 + v * 128)), 1);
+      } else {
+        put(std::uint64_t(std::llround(v * double(1ll << (enc.bits - 1)))), width);
+      }
+    }
 }
 
 class AudioFiles : public ::testing::Test {
@@ -361,9 +365,60 @@ TEST_F(AudioFiles, WavFilesAreConvertedToTheEngineRate) {
     EXPECT_NEAR(clip->length(), c.seconds, 0.002);
     float peak = 0;
     for (float v : clip->samples) peak = std::max(peak, std::abs(v));
-    EXPECT_NEAR(peak, 8000.0f / 32768, 0.02f);
+    EXPECT_NEAR(peak, kFilePeak, 0.02f);
   }
   EXPECT_TRUE(Log::get().since(mark).empty());  // a file wins over the built-in clap without a word
+}
+
+// Every uncompressed layout reads as the same sound: the 16-bit file is the reference.
+TEST_F(AudioFiles, EveryUncompressedSampleFormatReadsAsTheSameSound) {
+  const struct {
+    const char* name;
+    int channels;
+    Encoding enc;
+  } cases[] = {{"int8", 2, {1, 8}},          {"int24", 2, {1, 24}},        {"int32", 2, {1, 32}},
+               {"float32", 2, {3, 32}},      {"float64", 2, {3, 64}},      {"extensible24", 2, {1, 24, true}},
+               {"surround", 6, {1, 16, true}}};
+  writeWav(root / "audio" / "reference.wav", 22050, 2, 2205);
+  for (auto c : cases) writeWav(root / "audio" / (std::string(c.name) + ".wav"), 22050, c.channels, 2205, c.enc);
+  writeWav(root / "audio" / "cut.wav", 22050, 2, 2205, {}, 441 * 4);  // the last 20 ms missing
+  engine = std::make_unique<hp::Engine>(hp::EnginePaths{root, {}}, nullptr);
+  const auto mark = Log::get().mark();
+  ClipPtr reference = audio().clip("reference");
+  ASSERT_EQ(reference->channels, 2);
+  EXPECT_NEAR(reference->length(), 0.1, 1e-4);
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipPtr clip = audio().clip(c.name);
+    ASSERT_EQ(clip->channels, 2);  // more channels fold down to stereo
+    ASSERT_EQ(clip->samples.size(), reference->samples.size());
+    float worst = 0;
+    for (std::size_t i = 0; i < clip->samples.size(); ++i)
+      worst = std::max(worst, std::abs(clip->samples[i] - reference->samples[i]));
+    EXPECT_LT(worst, c.enc.bits == 8 ? 0.01f : 1e-4f);
+  }
+  EXPECT_NEAR(audio().clip("cut")->length(), 0.08, 1e-4);  // what is there plays
+  EXPECT_TRUE(Log::get().since(mark).empty());
+}
+
+TEST_F(AudioFiles, UnreadableLayoutsFallBackWithALineThatSaysWhy) {
+  const struct {
+    Encoding enc;
+    int channels;
+    const char* why;
+  } cases[] = {{{2, 4}, 1, "unsupported sample format 2 at 4 bits; save it as uncompressed PCM or float WAV"},
+               {{1, 12}, 1, "unsupported sample format 1 at 12 bits"},
+               {{1, 16}, 0, "implausible header: 0 channels"}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.why);
+    writeWav(root / "audio" / "clap.wav", 22050, c.channels, 100, c.enc);
+    engine = std::make_unique<hp::Engine>(hp::EnginePaths{root, {}}, nullptr);
+    const auto mark = Log::get().mark();
+    EXPECT_EQ(audio().clip("clap")->samples, hp::synthesizeClip("clap")->samples);
+    auto lines = Log::get().since(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << lines[0].text;
+  }
 }
 
 TEST_F(AudioFiles, BrokenWavFileFallsBackToTheBuiltInSoundWithOneError) {
@@ -377,124 +432,6 @@ TEST_F(AudioFiles, BrokenWavFileFallsBackToTheBuiltInSoundWithOneError) {
     EXPECT_EQ(Log::get().count("audio: cannot read", mark), 1u);
     EXPECT_EQ(Log::get().since(mark).size(), 1u);
   }
-}
-
-// ---------------------------------------------------------------- the device
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() { old_.empty() ? ::unsetenv(name_) : ::setenv(name_, old_.c_str(), 1); }
-
- private:
-  const char* name_;
-  std::string old_;
-};
-
-// Whether SDL opens its dummy audio driver on this machine at all, asked of SDL directly: only where it
-// cannot may a sound test fall back or skip; anywhere else a silent engine is the engine's own fault.
-bool sdlDummyAudioOpens() {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (device) SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return device != 0;
-}
-
-std::atomic<long> gLoudBytes{0};
-
-void countLoud(void*, Uint8* stream, int len) {
-  long loud = 0;
-  for (int i = 0; i < len; ++i) loud += stream[i] != 0;
-  gLoudBytes += loud;
-}
-
-// Whether the mixer delivered sound to the device within a couple of seconds of real time.
-bool deviceHearsSound() {
-  gLoudBytes = 0;
-  Mix_SetPostMix(countLoud, nullptr);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (gLoudBytes == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  Mix_SetPostMix(nullptr, nullptr);
-  return gLoudBytes > 0;
-}
-
-TEST_F(Audio, DeviceThatCannotOpenLeavesOneLineAndTheClockStillRuns) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
-  const auto mark = Log::get().mark();
-  EXPECT_FALSE(audio.openDevice());
-  EXPECT_STREQ(audio.backendName(), "silent");
-  auto lines = Log::get().since(mark);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].text.rfind("audio: no sound device (", 0), 0u) << lines[0].text;
-  EXPECT_NE(lines[0].text.find("), running silent"), std::string::npos);
-  AudioSource& s = source();
-  s.clip = tone(0.5);
-  s.play();
-  EXPECT_EQ(framesUntilSilent(*engine, s), 30);
-}
-
-// On SDL's dummy driver the mixer really runs: a clip reaches the mix, the listener pause holds the
-// channels, and the channel is stopped when the clock says the clip is over. Where even the dummy
-// driver is missing, the test only passes if the fallback line was logged.
-TEST_F(Audio, SdlMixerPlaysAClipToItsEndOnTheSameClock) {
-  const bool dummyOpens = sdlDummyAudioOpens();
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  const auto mark = Log::get().mark();
-  const bool opened = audio.openDevice();
-  const std::size_t fallback = Log::get().count("audio: no sound device (", mark);
-  AudioSource& s = source();
-  s.clip = tone(2.0, 2);
-  if (!opened) {
-    ASSERT_FALSE(dummyOpens) << "SDL opens its dummy driver here, yet the engine fell back to silence";
-    ASSERT_EQ(fallback, 1u) << "openDevice failed without logging the fallback line";
-    RecordProperty("backend", "silent fallback");
-    s.play();
-    EXPECT_EQ(framesUntilSilent(*engine, s), 120);
-    return;
-  }
-  EXPECT_EQ(fallback, 0u);
-  EXPECT_STREQ(audio.backendName(), "sdl_mixer");
-  EXPECT_TRUE(audio.openDevice());  // already open: stays as it is
-
-  s.play();
-  EXPECT_EQ(Mix_Playing(-1), 1);
-  EXPECT_TRUE(deviceHearsSound());
-  audio.setListenerPaused(true);
-  EXPECT_EQ(Mix_Paused(-1), 1);
-  audio.setListenerPaused(false);
-  EXPECT_EQ(Mix_Paused(-1), 0);
-  s.setVolume(0.5f);
-  EXPECT_EQ(framesUntilSilent(*engine, s), 120);  // far quicker than 2 s of real time
-  EXPECT_EQ(Mix_Playing(-1), 0);
-
-  // More voices than the first channels: the mixer grows instead of dropping sounds.
-  AudioSource& crowd = source("Crowd");
-  for (int i = 0; i < 40; ++i) crowd.playOneShot(audio.clip("mop"));
-  EXPECT_EQ(Mix_Playing(-1), 40);
-  crowd.stop();
-  EXPECT_EQ(Mix_Playing(-1), 0);
-}
-
-TEST_F(Audio, OnlyOneEngineCanHoldTheSoundDevice) {
-  if (!sdlDummyAudioOpens()) GTEST_SKIP() << "SDL has no dummy audio driver on this machine";
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  ASSERT_TRUE(audio.openDevice());
-  auto other = makeEngine();
-  const auto mark = Log::get().mark();
-  EXPECT_FALSE(other->system<AudioSystem>().openDevice());
-  EXPECT_EQ(Log::get().count("audio: no sound device (the sound device is already open in this process)", mark), 1u);
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST_F(PrefsFile, SecondProcessIsRefusedWhileTheStoreIsOpen) {
     auto p = open();
     p->setInt("mine", 1);
     p->save();
-    EXPECT_EQ(inChildProcess(tryOpen), "another Hall Pass is already using " + dir.path().string());
+    EXPECT_EQ(inChildProcess(tryOpen), "the settings in " + dir.path().string() + " are open in another running copy; close that one first");
     EXPECT_EQ(p->getInt("mine"), 1);
   }
   EXPECT_EQ(inChildProcess(tryOpen), "opened");

@@ -170,7 +170,7 @@ TEST(Invoke, UnknownOperationIsAnErrorLine) {
   auto mark = hp::Log::get().mark();
   t.invoke("Nope", 0);
   run(*e, 1);
-  EXPECT_TRUE(hp::Log::get().contains("Trying to Invoke method: Timer.Nope couldn't be called.", mark));
+  EXPECT_TRUE(hp::Log::get().contains("invoke: Timer has no operation 'Nope'; expose it under that name first", mark));
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST(ChaseArrow, StudentMaterialAngleIsTheStudentsYaw) {
   student().transform().setEulerAngles({0, 135, 0});
   s.e->frame(1.0f / 60);
   EXPECT_NEAR(director().studentMat->getFloat("_Angle"), 135, 1e-3f);
+  EXPECT_NEAR(director().studentMat->hueAngle, 135, 1e-3f);  // what the renderer turns the shirt by
 }
 
 // Speed mode 2 runs every timing at twice the rate: the one-second pause, the gauge and the step.

@@ -30,6 +30,20 @@ TEST(ChaseRule, AutomaticSteppingStepsAsSoonAsTheGaugeIsFull) {
   EXPECT_TRUE(rule().AutoStep());
 }
 
+// The figure is what the desktop draws: its ruler is up on exactly the frames of a step.
+TEST(ChaseRule, TheTeachersFigureHoldsItsRulerUpForTheStepOnly) {
+  Gauge g;
+  ASSERT_TRUE(teacher().figure);
+  int up = 0, down = 0;
+  for (int i = 0; i < 360; ++i) {
+    g.e->frame(kFrame);
+    ASSERT_EQ(teacher().figure->propRaised, g.stepping()) << "frame " << i;
+    (g.stepping() ? up : down)++;
+  }
+  EXPECT_GT(up, 0);
+  EXPECT_GT(down, 0);
+}
+
 TEST(ChaseRule, ATapSwitchesAutomaticSteppingOffAndTheNextGaugeWaitsForATap) {
   Gauge g;
   ASSERT_TRUE(runUntil(*g.e, [] { return rule().FillValue() > 0.5f; }, 5));

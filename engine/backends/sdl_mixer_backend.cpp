@@ -1,4 +1,4 @@
-#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/backends/sdl_mixer_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 
 namespace hp {
@@ -114,6 +115,19 @@ void SdlMixerBackend::setPaused(bool paused) {
     Mix_Pause(-1);
   else
     Mix_Resume(-1);
+}
+
+bool openSoundDevice(AudioSystem& audio) {
+  if (dynamic_cast<const SdlMixerBackend*>(&audio.backend())) return true;
+  std::string reason;
+  auto device = SdlMixerBackend::open(reason);
+  if (!device) {
+    log::warning("audio: no sound device (" + reason + "), running silent");
+    return false;
+  }
+  audio.useBackend(std::move(device));
+  log::info("audio: playing through SDL_mixer");
+  return true;
 }
 
 }  // namespace hp

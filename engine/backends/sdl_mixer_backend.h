@@ -1,6 +1,7 @@
 #pragma once
 // Real sound through SDL2_mixer: one chunk per clip (converted once and kept), one channel per voice,
 // channels added when all are busy. Only one may be open in a process, as the mixer is global.
+// Desktop only: the engine itself stays silent until the front end hands it this backend.
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 struct Mix_Chunk;
 
 namespace hp {
+
+class AudioSystem;
 
 class SdlMixerBackend final : public AudioBackend {
  public:
@@ -41,5 +44,9 @@ class SdlMixerBackend final : public AudioBackend {
   std::uint32_t nextSerial_ = 1;
   bool paused_ = false;
 };
+
+// Gives `audio` the sound device; on failure logs one line and leaves it silent. True once it plays
+// through the device, also when it already did.
+bool openSoundDevice(AudioSystem& audio);
 
 }  // namespace hp
