@@ -73,6 +73,8 @@ year_month_day toCivil(const DateTime& d) {
   return year{d.year} / month{unsigned(d.month)} / day{unsigned(d.day)};
 }
 
+constexpr days kMostDaysAhead{366};
+
 bool validClock(const DateTime& d) {
   return d.hour >= 0 && d.hour < 24 && d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60;
 }
@@ -130,6 +132,10 @@ std::optional<DateTime> fetchServerDate(const std::string& url, const HttpTimeou
   if (!header) return fail(get + "the response has no date header");
   auto utc = parseHttpDate(*header);
   if (!utc) return fail(get + "unreadable date header \"" + outsideText(*header, 64) + "\"");
+  // Only a later date renews the day's rewards, so one date far ahead would hold them back for years:
+  // a server that far past this machine's clock is not believed.
+  if (sys_days{toCivil(*utc)} > floor<days>(std::chrono::system_clock::now()) + kMostDaysAhead)
+    return fail(get + "the date header \"" + outsideText(*header, 64) + "\" is more than a year past this machine's clock");
   return toLocal(*utc);
 }
 

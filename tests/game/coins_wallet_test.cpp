@@ -163,8 +163,8 @@ TEST(Wallet, OnlyALaterDateRenewsTheAllowance) {
       {kMarch15, true, false, 20240315},
       {"Thu, 15 Mar 1990 12:00:00 GMT", false, true, 20240315},
       {kMarch15, false, false, 20240315},
-      {"Fri, 31 Dec 9999 12:00:00 GMT", true, false, 99991231},
-      {kMarch15, false, true, 99991231},
+      {"Fri, 31 Dec 9999 12:00:00 GMT", false, false, 20240315},  // not believed: no date at all
+      {kMarch15, false, false, 20240315},
   };
   hp::test::TempDir dir;
   for (const Launch& l : launches) {

@@ -107,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{day(2023, 2, 28), 1, 1, 1, {kFirst, launches(1), record(1)}},
                   {day(2023, 3, 1), 2, 2, 2, {launches(2), kHello, record(2)}}}},
         // Only a later date is a new day: a clock set back (or a lying date server) counts nothing,
-        // and a date far ahead counts once, as the gap it is.
+        // and a date far past this machine's clock is not believed: it counts as no date at all.
         DaysCase{"AnEarlierDateIsNoNewDay",
                  {{day(2025, 3, 10), 1, 1, 1, {kFirst, launches(1), record(1)}},
                   {day(1990, 3, 10), 1, 1, 1, {}},
                   {day(2025, 3, 10), 1, 1, 1, {}},
-                  {day(9999, 12, 31), 2, 1, 1, {launches(2)}},
-                  {day(2025, 3, 10), 2, 1, 1, {}},
-                  {day(2025, 3, 11), 2, 1, 1, {}}}},
+                  {day(9999, 12, 31), 1, 1, 1, {}},
+                  {day(2025, 3, 10), 1, 1, 1, {}},
+                  {day(2025, 3, 11), 2, 2, 2, {launches(2), kHello, record(2)}}}},
         // No date: no day is counted and no counter changes; the next dated launch counts as usual.
         DaysCase{"AFailedDateCountsNothing",
                  {{"", -1, -1, -1, {kFirst}},

@@ -203,6 +203,8 @@ TEST_F(ServerDate, FailsWithAReasonOnABadAnswer) {
       {"server error", 500, {{"Date", good}}, "HTTP status 500"},
       // Redirects are not followed, so the date of a redirect is not trusted either.
       {"redirect", 302, {{"Date", good}, {"Location", "http://127.0.0.1:1/"}}, "HTTP status 302"},
+      // Believed, it would hold back every later day's rewards until that year.
+      {"far future", 200, {{"Date", "Fri, 31 Dec 9999 12:00:00 GMT"}}, "is more than a year past this machine's clock"},
   };
   for (const auto& c : cases) {
     server_.setResponse(c.status, c.headers);
