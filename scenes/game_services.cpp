@@ -91,7 +91,9 @@ GameObject& screen(GameObject& root, GameServices_Screens& screens, const std::s
   panel(modal, "Shade", Box::fill(), palette::shade);
   auto& card = panel(modal, "Card", Box::at({0.5f, 0.5f}, cardSize), palette::paper).gameObject();
   label(card, "Title", Box::at({0.5f, 0}, {900, 90}, {0, 20}), title, 60);
-  onClick(button(card, "ButtonClose", Box::at({1, 0}, {90, 90}, {-20, 20}), "X", palette::muted), screens, "UA_Close");
+  auto& close = button(card, "ButtonClose", Box::at({1, 0}, {90, 90}, {-20, 20}), "X", palette::muted);
+  close.focusPriority = -1;
+  onClick(close, screens, "UA_Close");
   modal.setActive(false);
   return card;
 }

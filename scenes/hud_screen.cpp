@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/gfx/vignette.h"
+#include "engine/ui/key_focus.h"
 #include "game/coins/TextYouHaveCount.h"
 #include "scenes/ui_kit.h"
 
@@ -73,6 +74,7 @@ class HudBuilder {
     touch.gameObject().setActive(false);
     GameObject& sliderPanel = box(root, "ControllSlider", Box::at({0.5f, 1}, {640, 110}, {0, -50}));
     auto& steer = slider(sliderPanel, "Slider", Box::fill(), -1, 1);
+    sliderPanel.addComponent<ui::NoKeyFocus>();  // the arrows turn the teacher
     auto& stick = steer.gameObject().addComponent<JoystickX>();
     stick.touchSlider = &steer;
     steer.onValueChanged.subscribe([s = Ref<JoystickX>(&stick)](float) {
@@ -88,6 +90,7 @@ class HudBuilder {
   void ruler(GameObject& root) {
     GameObject& holder = box(root, "Rule", Box::at({1, 1}, {520, 300}, {-40, -40}));
     auto& rule = holder.addComponent<Rule>();
+    holder.addComponent<ui::NoKeyFocus>();  // Space is the step
     auto& gauge = panel(holder, "RuleFill", Box::at({0.5f, 0}, {500, 60}), palette::accent);
     gauge.fillMethod = ui::FillMethod::Horizontal;
     gauge.raycastTarget = false;
@@ -112,6 +115,7 @@ class HudBuilder {
   void interface(GameObject& root) {
     GameObject& ui = box(root, "InterfaceMenu", Box::fill());
     hud_->interfaceMenu = &ui;
+    ui.addComponent<ui::NoKeyFocus>();  // during play the keys steer and step
     counters(ui);
     auto& pause = button(ui, "ButtonPause", Box::at({1, 0}, {120, 120}, {-40, 20}), "II");
     onClick(pause, *hud_, "UA_OpenPause(true)");
@@ -244,6 +248,7 @@ class HudBuilder {
     auto& coins = button(c, "ButtonGetCoins", Box::at({0.5f, 1}, {500, 100}, {0, -30}), "GET COINS");
     onClick(coins, *hud_, "UA_OpenShopZemkoks");
     auto& close = button(c, "ButtonClose", Box::at({1, 0}, {90, 90}, {-20, 20}), "X", palette::muted);
+    close.focusPriority = -1;
     onClick(close, *hud_, "UA_CloseShopWindow");
     hud_->shopWindow = &w;
   }
@@ -284,6 +289,7 @@ class HudBuilder {
     hud_->sensitivitySlider = &sens;
 
     auto& resume = button(c, "ButtonContinue", Box::at({0.5f, 1}, {440, 130}, {-260, -60}), "CONTINUE");
+    resume.focusPriority = 1;
     onClick(resume, *hud_, "UA_OpenPause(false)");
     auto& exit = button(c, "ButtonExit", Box::at({0.5f, 1}, {440, 130}, {260, -60}), "MENU", palette::paper);
     onClick(exit, *hud_, "UA_ExitButton");

@@ -188,6 +188,7 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
     onClick(button(column, entry.name, Box::at({0.5f, 0}, {560, h}, {0, y}), entry.caption), menu, entry.operation);
     y += h + 25;
   }
+  column.find("ButtonPlay")->getComponent<ui::Button>()->focusPriority = 1;
 
   auto& bottom = box(main, "BottomRow", Box::at({0, 1}, {1240, 100}, {60, -40}));
   const Entry menuLinks[] = {{"ButtonAchievements", "ACHIEVEMENTS", "UA_OpenAchievements"},
@@ -293,7 +294,9 @@ void beforeStartPanel(GameObject& root, Canvas_Menu& menu) {
   for (int i = 0; i < 3; ++i) menu.difficultTexts[i] = difficulty[i];
   for (int i = 0; i < 2; ++i) menu.speedModeTexts[i] = speed[i];
   auto& how = button(c, "ButtonHowToPlay", Box::at({0, 1}, {420, 120}, {90, -50}), "HOW TO PLAY", palette::paper);
-  onClick(button(c, "ButtonStart", Box::at({1, 1}, {460, 130}, {-90, -45}), "START!"), menu, "UA_StartGame");
+  auto& start = button(c, "ButtonStart", Box::at({1, 1}, {460, 130}, {-90, -45}), "START!");
+  start.focusPriority = 1;
+  onClick(start, menu, "UA_StartGame");
   panelRoot.setActive(false);
   menu.go_PanelSettingsBeforeStart = &panelRoot;
 
@@ -316,7 +319,9 @@ void giftPanel(GameObject& root, Canvas_Menu& menu) {
   auto& c = card(root, "PanelGift50Coins", {1000, 560}, "A WELCOME GIFT!");
   label(c, "Text", Box::at({0.5f, 0}, {860, 200}, {0, 150}),
         "50 coins are in your wallet.\nSpend them on items in the item shop.", 42, palette::chalk);
-  onClick(button(c, "ButtonThanks", Box::at({0.5f, 1}, {400, 120}, {0, -50}), "THANKS!"), menu, "UA_ExitButton");
+  auto& thanks = button(c, "ButtonThanks", Box::at({0.5f, 1}, {400, 120}, {0, -50}), "THANKS!");
+  thanks.focusPriority = 1;
+  onClick(thanks, menu, "UA_ExitButton");
   menu.go_PanelGift50Coins = &c;
 }
 
@@ -325,8 +330,9 @@ void exitConfirmation(GameObject& root, Canvas_Menu& menu) {
   label(c, "Text", Box::at({0.5f, 0}, {860, 140}, {0, 150}), "The student will still be here tomorrow.", 40,
         palette::chalk);
   onClick(button(c, "ButtonYes", Box::at({0.5f, 1}, {340, 120}, {-200, -50}), "YES"), menu, "UA_Quit");
-  onClick(button(c, "ButtonNo", Box::at({0.5f, 1}, {340, 120}, {200, -50}), "NO", palette::paper), menu,
-          "UA_ExitButton");
+  auto& no = button(c, "ButtonNo", Box::at({0.5f, 1}, {340, 120}, {200, -50}), "NO", palette::paper);
+  no.focusPriority = 1;  // staying is the safe answer
+  onClick(no, menu, "UA_ExitButton");
   menu.go_ExitConfirmation = &c;
 }
 
@@ -373,8 +379,9 @@ void buildMenu(Engine& e, const Links& links) {
   beforeStartPanel(root, menu);
   exitConfirmation(root, menu);
   // Last, so it draws over every panel: it backs out of any of them.
-  onClick(button(root, "ButtonExit", Box::at({0, 0}, {110, 110}, {30, 30}), "X", palette::muted), menu,
-          "UA_ExitButton");
+  auto& exit = button(root, "ButtonExit", Box::at({0, 0}, {110, 110}, {30, 30}), "X", palette::muted);
+  exit.focusPriority = -1;
+  onClick(exit, menu, "UA_ExitButton");
   addClickSounds(root);
 
   auto& holder = e.createObject("Menu").addComponent<Menu>();

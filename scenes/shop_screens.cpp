@@ -53,6 +53,7 @@ void buildCoinShop(GameObject& root, Shop& shop) {
       ui::HAlign::Right;
   auto& left = label(c, "WatchAdsAwailableCount", Box::at({0.5f, 1}, {120, 70}, {250, -190}), "0", 48);
   auto& close = button(c, "ButtonClose", Box::at({1, 0}, {90, 90}, {-20, 20}), "X", palette::muted);
+  close.focusPriority = -1;
   onClick(watch, shop, "UA_GetForWatchAds");
   onClick(close, shop, "UA_Close");
   shop.go_PanelShop = &panelRoot;

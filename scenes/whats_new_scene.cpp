@@ -56,6 +56,8 @@ void buildWhatsNew(Engine& e, const News& news) {
   auto& prev = button(c, "ButtonPrev", Box::at({0, 1}, {300, 100}, {60, -40}), "<< BACK");
   auto& next = button(c, "ButtonNext", Box::at({1, 1}, {300, 100}, {-60, -40}), "NEXT >>");
   auto& close = button(c, "ButtonClose", Box::at({1, 0}, {90, 90}, {-20, 110}), "X", palette::muted);
+  next.focusPriority = 1;
+  close.focusPriority = -1;
 
   auto& screen = root.addComponent<Canvas_WhatsNew>();
   screen.go_Camera = &cam;

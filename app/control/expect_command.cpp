@@ -11,7 +11,7 @@ namespace hp::app::control {
 
 namespace {
 
-constexpr const char* kWidgetFields[] = {"text", "color", "active", "interactable", "isOn", "value", "fill"};
+constexpr const char* kWidgetFields[] = {"text", "color", "active", "interactable", "isOn", "value", "fill", "focused"};
 constexpr const char* kPrefTypes[] = {"int", "float", "string"};
 
 // Numbers come from floats on one side and decimal text on the other: equal within a hair.
@@ -46,7 +46,7 @@ void expectWidget(Context& ctx, const Request& r) {
                          shown(got));
   }
   if (!compared)
-    throw CommandError("expect on a path needs a field to compare: exists, text, color, active, interactable, isOn, value or fill");
+    throw CommandError("expect on a path needs a field to compare: exists, text, color, active, interactable, isOn, value, fill or focused");
 }
 
 void expectPref(Context& ctx, const Request& r) {

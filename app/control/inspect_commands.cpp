@@ -100,6 +100,7 @@ Json widgetFields(Engine& engine, const ui::WidgetState& s) {
   if (s.isOn) out["isOn"] = *s.isOn;
   if (s.value) out["value"] = *s.value;
   if (s.fill) out["fill"] = *s.fill;
+  out["focused"] = s.focused ? Json(*s.focused) : Json();
   return out;
 }
 

@@ -33,6 +33,9 @@ Key keyOf(SDL_Scancode s) {
     case SDL_SCANCODE_F3: return Key::F3;
     case SDL_SCANCODE_F11: return Key::F11;
     case SDL_SCANCODE_F12: return Key::F12;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return Key::Shift;
     default: return Key::None;
   }
 }
@@ -80,7 +83,11 @@ void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
   if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
   painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
-  if (auto* ui = engine_.findSystem<ui::UiSystem>()) painter_.paint(ui->drawList());
+  if (auto* ui = engine_.findSystem<ui::UiSystem>()) {
+    painter_.paint(ui->drawList());
+    if (GameObject* focused = ui->focused())
+      if (auto rect = ui->rectOf(*focused)) painter_.paintFocusRing(*rect);
+  }
   overlay_.draw(scene_.stats(), engine_.scenes().activeScene().name);
   painter_.endFrame();
 }

@@ -16,6 +16,8 @@ Key keyOf(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
     default: return Key::None;
   }
 }
@@ -52,18 +54,19 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
         e.type == SDL_CONTROLLERBUTTONDOWN ? input.pressKey(k) : input.releaseKey(k);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(e.caxis.value, input);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) move(stickX_, e.caxis.value, input);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) move(stickY_, e.caxis.value, input);
       return true;
     default: return false;
   }
 }
 
-void Gamepads::stick(Sint16 value, Input& input) {
+void Gamepads::move(Stick& axis, Sint16 value, Input& input) {
   int side = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
-  if (side == stickSide_) return;
-  if (stickSide_ != 0) input.releaseKey(stickSide_ < 0 ? Key::Left : Key::Right);
-  if (side != 0) input.pressKey(side < 0 ? Key::Left : Key::Right);
-  stickSide_ = side;
+  if (side == axis.side) return;
+  if (axis.side != 0) input.releaseKey(axis.side < 0 ? axis.negative : axis.positive);
+  if (side != 0) input.pressKey(side < 0 ? axis.negative : axis.positive);
+  axis.side = side;
 }
 
 }  // namespace hp::app

@@ -1,7 +1,8 @@
 #pragma once
 // Game controllers through SDL's game controller API, read as the keys the game already knows:
-// the left stick and the d-pad turn (Left/Right), A steps (Space), Start and B open pause or go back
-// (Escape).
+// the left stick and the d-pad are the arrows (they turn in a game and move the focus on screens),
+// A is Space (it steps in a game and clicks the focused widget on screens), Start and B open pause
+// or go back (Escape).
 #include <SDL.h>
 
 #include <map>
@@ -21,10 +22,15 @@ class Gamepads {
   bool handle(const SDL_Event& e, Input& input);
 
  private:
-  void stick(Sint16 value, Input& input);
+  // One axis of the left stick held past its dead zone is the arrow key that way.
+  struct Stick {
+    Key negative, positive;
+    int side = 0;  // -1 held towards negative, 1 towards positive
+  };
+  static void move(Stick& axis, Sint16 value, Input& input);
 
   std::map<SDL_JoystickID, SDL_GameController*> open_;
-  int stickSide_ = 0;  // -1 held left, 1 held right
+  Stick stickX_{Key::Left, Key::Right}, stickY_{Key::Up, Key::Down};
 };
 
 }  // namespace hp::app

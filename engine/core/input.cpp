@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace hp {
 
 static constexpr const char* kKeyNames[] = {"None", "A", "D", "S", "W", "U", "1", "2", "Space", "Escape", "Return",
-                                            "Left", "Right", "Up", "Down", "F3", "F11", "F12"};
+                                            "Left", "Right", "Up", "Down", "F3", "F11", "F12", "Tab", "Shift"};
 static_assert(std::size(kKeyNames) == std::size_t(Key::Count));
 
 Key keyFromName(std::string_view name) {
@@ -16,6 +17,10 @@ Key keyFromName(std::string_view name) {
 }
 
 const char* keyName(Key key) { return kKeyNames[int(key)]; }
+
+bool Input::takeKeyDown(Key k) {
+  return std::exchange(down_[int(k)], false);
+}
 
 void Input::beginFrame() {
   std::fill(std::begin(down_), std::end(down_), false);

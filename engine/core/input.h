@@ -10,7 +10,7 @@ namespace hp {
 
 enum class Key {
   None, A, D, S, W, U, Alpha1, Alpha2, Space, Escape, Return, Left, Right, Up, Down,
-  F3, F11, F12, Count
+  F3, F11, F12, Tab, Shift, Count
 };
 Key keyFromName(std::string_view name);
 const char* keyName(Key key);
@@ -31,6 +31,10 @@ class Input {
   bool getKey(Key k) const { return held_[int(k)]; }
   bool getKeyDown(Key k) const { return down_[int(k)]; }
   bool getKeyUp(Key k) const { return up_[int(k)]; }
+  // True when the key went down this frame and no one took that press yet; takes it, so readers
+  // later in the frame see no press (the key still reads as held). A screen that gives a key a
+  // meaning of its own takes it before the UI's focus would move.
+  bool takeKeyDown(Key k);
 
   // This frame's pointer events, in order; consumed by the UI first.
   const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }

@@ -21,6 +21,9 @@ constexpr float kPressedShade = 0.78f;  // a held widget darkens
 constexpr float kDisabledAlpha = 0.5f;  // a widget that takes no input fades
 constexpr float kCornerRadius = 6;     // reference pixels, flat-colour images only
 constexpr float kSmallestFit = 0.6f;   // text shrinks at most this far to fit its rect
+constexpr ui::Color kFocusRing{1, 0.92f, 0.2f, 1};  // bright on the paper, the board and the buttons alike
+constexpr ui::Color kFocusEdge{0.05f, 0.05f, 0.1f, 1};  // a dark edge keeps it clear on pale widgets
+constexpr float kFocusWidth = 3;                       // screen pixels
 
 ImU32 packColor(ui::Color c) {
   return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
@@ -104,6 +107,16 @@ void UiPainter::paint(const std::vector<ui::DrawItem>& items) {
     if (item.image) paintImage(dl, item);
     else if (item.text) paintText(dl, item);
   }
+}
+
+void UiPainter::paintFocusRing(const ui::Rect& rect) {
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  auto ring = [&](float out, ui::Color c, float width) {
+    dl.AddRect(ImVec2(rect.min.x - out, rect.min.y - out), ImVec2(rect.max().x + out, rect.max().y + out), packColor(c),
+               0, 0, width);
+  };
+  ring(kFocusWidth * 2, kFocusEdge, kFocusWidth);
+  ring(kFocusWidth, kFocusRing, kFocusWidth);
 }
 
 void UiPainter::endFrame() {

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the engine's UI draw list with Dear ImGui's draw lists: images (sprite or flat colour, with
 // their fill), texts in DejaVu Sans (ui_fonts.h), and the pressed and disabled look
-// of buttons, toggles and sliders. Owns the ImGui context; the dev overlay draws into the same frame.
+// of buttons, toggles and sliders, and the ring around the widget the keys focus. Owns the ImGui context; the dev overlay draws into the same frame.
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -24,6 +24,8 @@ class UiPainter {
   // Starts an ImGui frame over a screen of this many pixels.
   void beginFrame(glm::ivec2 screen, float dt);
   void paint(const std::vector<ui::DrawItem>& items);
+  // The keys' focus around a widget's rect, over everything painted before it.
+  void paintFocusRing(const ui::Rect& rect);
   // Renders everything painted since beginFrame.
   void endFrame();
   bool hasCyrillic() const { return cyrillic_; }

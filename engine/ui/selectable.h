@@ -12,6 +12,9 @@ class Selectable : public Component, public PointerHandler {
   // Turning input off also lets go of a press in progress.
   void setInteractable(bool on);
   bool pressed() const { return pressed_; }
+  // Which widget has the keys' focus when its screen opens: the highest (see key_focus.h). A back
+  // or close button sits below the rest, so a screen never opens on its way out.
+  int focusPriority = 0;
 
   void onPointerDown(Vec2 pos, Vec2 delta) override;
   void onPointerUp(Vec2 pos, Vec2 delta) override;

@@ -135,6 +135,7 @@ WidgetState inspect(Engine& engine, std::string_view path) {
   if (auto* slider = g->getComponent<Slider>()) s.value = slider->value();
   if (auto* image = g->getComponent<Image>(); image && image->fillMethod != FillMethod::None)
     s.fill = image->fillAmount();
+  if (GameObject* f = engine.system<UiSystem>().focused(); f && isWithin(*f, *g)) s.focused = f->path();
   return s;
 }
 

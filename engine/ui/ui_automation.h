@@ -57,6 +57,7 @@ struct WidgetState {
   std::optional<bool> isOn;          // toggles
   std::optional<float> value;        // sliders
   std::optional<float> fill;         // images with a fill method
+  std::optional<std::string> focused;  // the path of the widget with the keys' focus, when it is this one or below it
 };
 WidgetState inspect(Engine& engine, std::string_view path);
 

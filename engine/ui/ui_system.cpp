@@ -71,6 +71,10 @@ void UiSystem::deliver(GameObject* target, Fn fn) {
     if (h && h->isActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(h.get()));
 }
 
+void UiSystem::activate(GameObject& object) {
+  deliver(&object, [](PointerHandler& h) { h.onPointerClick(); });
+}
+
 void UiSystem::route(const PointerEvent& e) {
   const Vec2 pos = e.position, delta = pos - lastPos_;
   Hit hit = hitTest(pos);

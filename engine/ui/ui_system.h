@@ -4,7 +4,8 @@
 // Each frame, beginFrame hands this frame's pointer events to the UI. A press goes to the top-most
 // raycast target under the pointer (see draw_list.h for what is on top) and belongs to the UI until
 // its release, even when nothing on that target handles it. Presses that begin on no raycast target,
-// and hovering outside the UI, are left to the game in unhandledPointerEvents().
+// and hovering outside the UI, are left to the game in unhandledPointerEvents(). After the updates
+// the keys move the focus and click the focused widget (key_focus.h).
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/key_focus.h"
 
 namespace hp::ui {
 
@@ -39,7 +41,13 @@ class UiSystem : public System {
   // This frame's pointer events that no UI element took, in order.
   const std::vector<PointerEvent>& unhandledPointerEvents() const { return unhandled_; }
 
+  // The widget the keys act on, for the focus ring and the automation channel; null when none.
+  GameObject* focused() const { return focus_.focused(); }
+  // A click on the object's handlers, as a pointer's press and release on it would end.
+  void activate(GameObject& object);
+
   void beginFrame() override;
+  void afterUpdate(float) override { focus_.update(engine_, *this); }
 
  private:
   enum class Gesture { None, Ui, Game };
@@ -55,6 +63,7 @@ class UiSystem : public System {
   Ref<GameObject> pressed_;  // receiver of the press in progress
   Vec2 lastPos_{0, 0};
   std::vector<PointerEvent> unhandled_;
+  KeyFocus focus_;
 };
 
 }  // namespace hp::ui

@@ -29,9 +29,18 @@ void KeyControls::update() {
   if (engine().input().getKeyDown(Key::Escape)) pause();
 }
 
+// Something over the middle of the shown step button: a window is open.
+bool KeyControls::windowOpen() {
+  if (!stepButton || !stepButton->isActiveAndEnabled()) return false;
+  auto& ui = engine().system<ui::UiSystem>();
+  GameObject& button = stepButton->gameObject();
+  auto rect = ui.rectOf(button);
+  return !rect || ui.hitTest(rect->center()).receiver != &button;
+}
+
 // The director's own steering step, for the keys.
 void KeyControls::steer() {
-  if (!teacher || !MY_IsDrag()) return;
+  if (!teacher || !MY_IsDrag() || windowOpen()) return;
   for (const Ref<IGetInput>& control : pointerControls)
     if (control && control->MY_IsDrag()) return;
   teacher->MY_AddRotation(MY_GetDirection() * time().deltaTime);
@@ -41,11 +50,7 @@ void KeyControls::steer() {
 // What a tap in the middle of the button does: nothing while it is hidden, covered (the pause
 // window is over it) or not interactable.
 void KeyControls::step() {
-  if (!stepButton || !stepButton->isActiveAndEnabled()) return;
-  auto& ui = engine().system<ui::UiSystem>();
-  GameObject& button = stepButton->gameObject();
-  auto rect = ui.rectOf(button);
-  if (rect && ui.hitTest(rect->min + rect->size * 0.5f).receiver == &button) stepButton->onPointerClick();
+  if (stepButton && stepButton->isActiveAndEnabled() && !windowOpen()) stepButton->onPointerClick();
 }
 
 void KeyControls::pause() {

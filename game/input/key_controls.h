@@ -1,7 +1,8 @@
 #pragma once
 // Playing with the keyboard (a gamepad arrives as the same keys): Left/Right or A/D turn the teacher
-// as the steering slider does, at the full turn rate while held; Space is a tap on the step button,
-// so it does nothing while a window covers the button; Escape opens the pause and closes it again.
+// as the steering slider does, at the full turn rate while held; Space is a tap on the step button;
+// Escape opens the pause and closes it again. While a window covers the step button (the pause
+// menu, the shop, the teleport map) Space and the arrows are left to the window's focus.
 // The keys work beside whichever on-screen control the settings chose, and a finger on that control
 // wins, so the teacher never turns twice in a frame.
 #include <vector>
@@ -35,6 +36,7 @@ class KeyControls : public IGetInput {
   void update() override;
 
  private:
+  bool windowOpen();
   void steer();
   void step();
   void pause();

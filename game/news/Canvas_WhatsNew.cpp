@@ -42,6 +42,13 @@ void Canvas_WhatsNew::start() {
   if (go_Camera) go_Camera->setActive(true);
 }
 
+// Taken before the focus sees them, so the arrows turn pages rather than move between the buttons.
+void Canvas_WhatsNew::update() {
+  hp::Input& in = engine().input();
+  if (in.takeKeyDown(hp::Key::Left)) UA_Prev();
+  if (in.takeKeyDown(hp::Key::Right) && currentId < WhatsNew::This()->newsCount - 1) UA_Next();
+}
+
 void Canvas_WhatsNew::_UpdateNew() {
   auto* news = WhatsNew::This();
   text_CurrentId->text = std::to_string(currentId + 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Pages through the news, then hands over to the menu; straight to the menu when the news version
-// was already shown or there are no pages.
+// was already shown or there are no pages. Left and Right turn the pages as the buttons do, except
+// that Right stops at the last page: leaving is the next button's (Return on it).
 #include "engine/core/component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -24,6 +25,7 @@ class Canvas_WhatsNew : public hp::Component {
   Canvas_WhatsNew();
   void awake() override;
   void start() override;
+  void update() override;
 
   void UA_Prev();
   void UA_Next();

@@ -106,7 +106,7 @@ TEST(DeskKeys, SpaceStepsOnlyWhenTheStepButtonIsUsable) {
 }
 
 // Escape opens the HUD's pause and closes it again. The pause window covers the step button, so
-// Space behind it takes no step.
+// Space there clicks the window's focused button (CONTINUE) and never takes a step behind it.
 TEST(DeskKeys, EscapeOpensAndClosesThePauseAndSpaceWaitsBehindIt) {
   Desk d;
   hp::GameObject& canvas = hud().gameObject();
@@ -118,9 +118,12 @@ TEST(DeskKeys, EscapeOpensAndClosesThePauseAndSpaceWaitsBehindIt) {
   hp::GameObject* menu = canvas.find("PauseMenu");
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->activeInHierarchy());
-  d.tap(Key::Space);
   d.tap(Key::Escape);
   EXPECT_EQ(d.e->time().timeScale, 1);
+  EXPECT_FALSE(menu->activeInHierarchy());
+  d.tap(Key::Escape);
+  d.tap(Key::Space);
+  EXPECT_EQ(d.e->time().timeScale, 1) << "Space is the pause's CONTINUE";
   EXPECT_FALSE(menu->activeInHierarchy());
   d.seconds(0.3);
   EXPECT_LT(hp::distance(teacher().transform().position(), start), 1e-3f) << "a step was taken behind the pause";

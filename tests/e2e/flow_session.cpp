@@ -87,6 +87,10 @@ json expectPref(const std::string& key, json typedValue) {
 }
 json expectNoPref(const std::string& key) { return {{"cmd", "expect"}, {"pref", key}, {"exists", false}}; }
 json expectLog(const std::string& text) { return {{"cmd", "expect"}, {"log", text}}; }
+json key(const std::string& name, const std::string& action) { return {{"cmd", "key"}, {"key", name}, {"action", action}}; }
+json expectFocus(const std::string& widget) {
+  return expectPath(widget.substr(0, widget.find('/')), {{"focused", widget}});
+}
 
 std::vector<json> throughTheNewsAndTheGift() {
   std::size_t pages = scenes::loadNews(kDataRoot).pages.size();

@@ -64,6 +64,10 @@ json expectPref(const std::string& key, int value);
 json expectPref(const std::string& key, json typedValue);  // {"int": 1}, {"float": 30}, {"string": "x"}
 json expectNoPref(const std::string& key);
 json expectLog(const std::string& text);
+// A key as a player presses it: "tap", "press" (held from then on) or "release".
+json key(const std::string& name, const std::string& action = "tap");
+// The keys' focus is on `widget`, a full path; the root before its first "/" is the object asked.
+json expectFocus(const std::string& widget);
 
 // The first launch's news, page by page with the player's "next", then the welcome gift's notice
 // on the menu, thanked away: the player stands on the bare menu.
