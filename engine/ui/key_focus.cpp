@@ -31,15 +31,23 @@ void collect(GameObject& g, std::vector<Selectable*>& out) {
     if (t->gameObject().activeInHierarchy()) collect(t->gameObject(), out);
 }
 
-// The nearest widget whose centre lies that way of `here`'s, or null.
+// How far apart two rects are across the way an arrow goes: 0 while they overlap on that axis, so a
+// wide slider right above a button is in line with it.
+float gapAcross(const Rect& a, const Rect& b, int axis) {
+  return std::max({0.0f, a.min[axis] - b.max()[axis], b.min[axis] - a.max()[axis]});
+}
+
+// The nearest widget whose centre lies that way of `here`'s, or null. Of two as near, the one whose
+// centre is closer in line.
 const KeyFocus::Spot* nearest(const std::vector<KeyFocus::Spot>& spots, const KeyFocus::Spot& here, Vec2 dir) {
+  const int across = dir.x != 0 ? 1 : 0;
   const KeyFocus::Spot* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
+  std::pair<float, float> bestScore{std::numeric_limits<float>::max(), 0};
   for (const KeyFocus::Spot& s : spots) {
     Vec2 d = s.rect.center() - here.rect.center();
     float along = d.x * dir.x + d.y * dir.y;
     if (s.widget == here.widget || along <= 0) continue;
-    float score = along + kAcrossWeight * std::abs(d.x * dir.y - d.y * dir.x);
+    std::pair score{along + kAcrossWeight * gapAcross(s.rect, here.rect, across), std::abs(d[across])};
     if (score < bestScore) best = &s, bestScore = score;
   }
   return best;

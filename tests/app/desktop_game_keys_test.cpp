@@ -129,6 +129,24 @@ TEST(DeskKeys, EscapeOpensAndClosesThePauseAndSpaceWaitsBehindIt) {
   EXPECT_LT(hp::distance(teacher().transform().position(), start), 1e-3f) << "a step was taken behind the pause";
 }
 
+// The teleport map leaves the game running, but while it covers the screen the arrows move its
+// focus between the points and the teacher stays as it was.
+TEST(DeskKeys, TheArrowsTurnNothingBehindTheTeleportMap) {
+  Desk d;
+  hud().teleportationMap->setActive(true);
+  d.e->frame(1.0f / 60);
+  float before = teacherYaw();
+  d.hold(Key::Right);
+  d.seconds(1);
+  d.letGo(Key::Right);
+  d.e->frame(1.0f / 60);
+  EXPECT_NEAR(turnedSince(before), 0, 1e-4f);
+  hud().teleportationMap->setActive(false);
+  d.hold(Key::Right);
+  d.seconds(1);
+  EXPECT_GT(turnedSince(before), 30) << "with the map closed the arrows turn again";
+}
+
 TEST(DeskLook, TheCharactersAreFiguresTheStudentsWithTheDirectorsMaterial) {
   Desk d;
   for (auto [object, kind] : {std::pair{&teacher().gameObject(), "teacher"}, {&student().gameObject(), "student"}}) {

@@ -60,4 +60,76 @@ TEST(FlowKeys, AKeyboardPlayerGoesFromTheNewsThroughAGameToTheResultsAndBackToTh
   player.launch(c);
 }
 
+// One screen over the bare menu: the keys that open it from PLAY, where its focus opens, what the keys do
+// inside it, and the keys that close it again (the focus then goes back to PLAY).
+struct Panel {
+  const char* name;
+  std::vector<json> open;
+  std::string focus;
+  std::vector<json> inside;
+  std::vector<json> close{key("Escape")};
+};
+
+std::vector<json> join(std::vector<json> a, const std::vector<json>& b) { return a += b; }
+// Tab n times from PLAY, then Return on the button reached.
+std::vector<json> tabAndReturn(int n) { return join(std::vector<json>(std::size_t(n), key("Tab")), {key("Return")}); }
+
+std::vector<Panel> menuPanels() {
+  const std::string settings = kMenu + "PanelSettings/", controls = kMenu + "PanelControl/";
+  return {
+      {"item shop", tabAndReturn(1), kMenu + "PanelShop/IncreaseSpeed/ButtonBuy",
+       join(withShift({key("Tab")}), {expectFocus(kMenu + "ButtonExit")})},
+      {"settings", tabAndReturn(2), settings + "ButtonSoundOn",
+       {key("Down"), expectFocus(settings + "ToggleNightMode"), key("Return"),
+        expectPath(settings + "ToggleNightMode", {{"isOn", true}}), key("Space"),
+        expectPath(settings + "ToggleNightMode", {{"isOn", false}})}},
+      {"controls", tabAndReturn(3), controls + "ToggleTouch",
+       {key("Down"), key("Down"), expectFocus(controls + "SliderSensitivity"), key("Left"),
+        expectPath(controls + "SliderSensitivity", {{"value", 52}}), key("Right"),
+        expectPath(controls + "SliderSensitivity", {{"value", 70}})}},
+      {"achievements", tabAndReturn(4), "GameServices_Controller/PanelAchievements/Card/ButtonClose", {}},
+      {"leaderboards", tabAndReturn(5), "GameServices_Controller/PanelLeaderboards/Card/ButtonClose", {}},
+      {"coin shop", join(withShift({key("Tab")}), {key("Return")}), "Shop/PanelCoinShop/Card/ButtonWatchAds", {}},
+      {"quit question", {key("Escape")}, kMenu + "ExitConfirmation/ButtonNo",
+       {key("Left"), expectFocus(kMenu + "ExitConfirmation/ButtonYes"), key("Right")},
+       {key("Return")}},
+      {"before the start and how to play", {key("Return")}, kBeforeStart + "ButtonStart",
+       join(withShift({key("Tab")}), {expectFocus(kBeforeStart + "ButtonHowToPlay"), key("Return"), advance(0.5),
+                                      expectFocus(kMenu + "PanelTutorial/ButtonGotIt"), key("Return"), advance(0.5),
+                                      expectFocus(kBeforeStart + "ButtonStart")})},
+  };
+}
+
+TEST(FlowKeys, EveryPanelOfTheMenuOpensWithItsFocusInsideAndGivesItBackToPlay) {
+  Player player;
+  auto c = newsAndGiftByKeys();
+  c += pastTheLoadingStrip();
+  for (const Panel& p : menuPanels()) {
+    c += p.open;
+    c += {advance(1), expectFocus(p.focus)};
+    c += p.inside;
+    c += p.close;
+    c += {advance(1), expectFocus(kMenu + "Main/Buttons/ButtonPlay")};
+  }
+  player.launch(c);
+}
+
+// The game's windows take the keys once open (the HUD's buttons that open them are the pointer's:
+// in play the keys steer and step): the shop window buys with Return and closes, the teleport map
+// sends the teacher to the focused point.
+TEST(FlowKeys, TheGamesShopWindowAndTeleportMapAreWorkedWithTheKeys) {
+  const std::string shop = "Canvas_Game/ShopWindow/Card/", map = "Canvas_Game/TeleportationMap/";
+  Player player;
+  auto c = newsAndGiftByKeys();
+  c += {key("Return"), advance(0.5), key("Return"), waitScene("Game"),
+        click("Canvas_Game/InterfaceMenu/Items/ButtonShop"), expectFocus(shop + "IncreaseSpeed/ButtonBuy"),
+        key("Down"), key("Down"), expectFocus(shop + "Teleportation/ButtonBuy"), key("Return"),
+        expectPath("Canvas_Game/ShopWindow", {{"active", false}}), expectPath("Canvas_Game", {{"focused", nullptr}}),
+        expectPref("Shop : Goods", 50 - 30),
+        click("Canvas_Game/InterfaceMenu/Items/ButtonTeleportation"), expectFocus(map + "Card/Map/Point0"),
+        key("Tab"), expectFocus(map + "Card/Map/Point1"), key("Return"),
+        expectPath("Canvas_Game/TeleportationMap", {{"active", false}})};
+  player.launch(c);
+}
+
 }  // namespace
