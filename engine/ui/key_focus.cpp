@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -31,23 +32,25 @@ void collect(GameObject& g, std::vector<Selectable*>& out) {
     if (t->gameObject().activeInHierarchy()) collect(t->gameObject(), out);
 }
 
-// How far apart two rects are across the way an arrow goes: 0 while they overlap on that axis, so a
-// wide slider right above a button is in line with it.
-float gapAcross(const Rect& a, const Rect& b, int axis) {
-  return std::max({0.0f, a.min[axis] - b.max()[axis], b.min[axis] - a.max()[axis]});
+// The rects overlap across the way an arrow goes: one lies straight that way of the other, as a wide
+// slider right above a button does.
+bool inLine(const Rect& a, const Rect& b, int across) {
+  return a.min[across] < b.max()[across] && b.min[across] < a.max()[across];
 }
 
-// The nearest widget whose centre lies that way of `here`'s, or null. Of two as near, the one whose
-// centre is closer in line.
+// The widget an arrow goes to from `here`, or null: of those whose centres lie that way, one in line
+// before any other; in line, the nearest (then the one closer to straight ahead); off line, the
+// nearest with the distance to the side counting double.
 const KeyFocus::Spot* nearest(const std::vector<KeyFocus::Spot>& spots, const KeyFocus::Spot& here, Vec2 dir) {
   const int across = dir.x != 0 ? 1 : 0;
   const KeyFocus::Spot* best = nullptr;
-  std::pair<float, float> bestScore{std::numeric_limits<float>::max(), 0};
+  std::tuple<bool, float, float> bestScore{true, std::numeric_limits<float>::max(), 0};
   for (const KeyFocus::Spot& s : spots) {
     Vec2 d = s.rect.center() - here.rect.center();
-    float along = d.x * dir.x + d.y * dir.y;
+    float along = d.x * dir.x + d.y * dir.y, aside = std::abs(d[across]);
     if (s.widget == here.widget || along <= 0) continue;
-    std::pair score{along + kAcrossWeight * gapAcross(s.rect, here.rect, across), std::abs(d[across])};
+    auto score = inLine(s.rect, here.rect, across) ? std::tuple{false, along, aside}
+                                                    : std::tuple{true, along + kAcrossWeight * aside, 0.0f};
     if (score < bestScore) best = &s, bestScore = score;
   }
   return best;
