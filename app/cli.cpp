@@ -64,6 +64,8 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
       "  Left/A, Right/D  turn the teacher (stick, d-pad)\n"
       "  Space            take the step once the ruler is full (A)\n"
       "  Escape           pause menu in a game, back on the other screens (Start, B)\n"
+      "  Tab, arrows      on a screen: move the focus ring (d-pad, stick)\n"
+      "  Return, Space    on a screen: press the focused button (A)\n"
       "  F11, Alt+Enter   fullscreen on / off\n"
       "  F12              screenshot into <data dir>/screenshots/\n"
       "  F3               developer overlay\n"
