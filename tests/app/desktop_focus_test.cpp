@@ -56,9 +56,11 @@ TEST(DesktopFocus, AKeyboardAloneGoesThroughAGameAndTheRingShowsWhereTheFocusIs)
     std::ofstream out(script);
     for (const std::string& line : keyboardRun(shot)) out << line << '\n';
   }
-  // A small window: the whole game is drawn, frame by frame, on whatever GL the machine has.
-  auto run = hp::test::runWindowed(dir / "data", {"--script", script.string(), "--seed", "5", "--ads", "never",
-                                                  "--window-size", "640x360"});
+  // A small window and time to spare: the whole game is drawn, frame by frame, on whatever GL the
+  // machine has, beside the other tests.
+  auto run = hp::test::runWindowed(dir / "data",
+                                   {"--script", script.string(), "--seed", "5", "--ads", "never", "--window-size", "640x360"},
+                                   std::chrono::minutes(4));
   HP_ASSERT_WINDOWED(run);
   auto picture = hp::test::loadPicture(shot);
   ASSERT_TRUE(picture) << "no screenshot";

@@ -108,11 +108,13 @@ std::optional<Picture> loadPicture(const std::filesystem::path& file) {
   return p;
 }
 
-WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args) {
+WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args,
+                        std::chrono::milliseconds timeout) {
   args.insert(args.begin(), {"--data-dir", dataDir.string()});
   args = withLoopbackDate(std::move(args));
   ProcessOptions opt;
   opt.env = {"SDL_AUDIODRIVER=dummy"};
+  opt.timeout = timeout;
   WindowedRun run;
   if (std::string_view(HP_WINDOW_PROBE).empty()) {
     run.skipReason = "hallpass was built without the desktop front end (HP_DESKTOP=OFF)";

@@ -3,6 +3,7 @@
 // SDL's offscreen driver (EGL, no X server). Reads back the PNG screenshots it writes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,9 @@ struct WindowedRun {
 
 // hallpass with `args` in a window; the data directory, a loopback date source and a silent sound
 // driver are added. Skips only where SDL alone cannot get a GL window: a window the game itself fails
-// to open is a failed run.
-WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args);
+// to open is a failed run, and so is one still running after `timeout`.
+WindowedRun runWindowed(const std::filesystem::path& dataDir, std::vector<std::string> args,
+                        std::chrono::milliseconds timeout = std::chrono::minutes(1));
 
 // The canvas scale of the game's UI (reference 1920 x 1080, matching width and height equally).
 float canvasScale(int width, int height);
