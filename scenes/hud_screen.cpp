@@ -104,6 +104,7 @@ class HudBuilder {
       if (r) r->UA_AutoToggleSwitch(on);
     });
     rule.toggleAutoImage = toggleAuto.gameObject().find("Background")->getComponent<ui::Image>();
+    rule.toggleAuto = &toggleAuto;
     rule.toggleOnSprite = "toggle_on";
     rule.toggleOffSprite = "toggle_off";
     out_.rule = &rule;
