@@ -16,7 +16,6 @@ namespace {
 // ---- the look of the pieces, world units and degrees ----
 constexpr float kCameraPitch = 14;         // the game camera looks this far down from the teacher's forward
 constexpr float kCameraFov = 75;           // vertical: wide enough to see the corridor past the teacher
-constexpr float kInsideTeacher = 0.6f;     // a camera nearer the rig's near point than this is in the teacher's head
 constexpr float kArrowHeight = 2.05f;      // just over the teacher's head, under the camera
 constexpr float kArrowSize = 0.55f;
 constexpr Vec3 kNotebookAt{0, 1.0f, 0};    // desk height
@@ -63,19 +62,13 @@ class NotebookPicture : public Component {
   }
 };
 
-// The game camera's own part: its first distance before anyone steers, and no teacher drawn while
-// a wall behind has pulled the camera into the teacher's head.
+// The game camera's own part: its first distance before anyone steers.
 class ChaseCamera : public Component {
  public:
   Ref<CameraMove> cameraMove;
-  Ref<CameraDolly> dolly;
-  Ref<FigureRenderer> teacherFigure;
 
   void start() override {
     if (cameraMove) cameraMove->MY_CheckDistance();
-  }
-  void lateUpdate() override {
-    if (dolly && teacherFigure) teacherFigure->setEnabled(dolly->distance() >= kInsideTeacher);
   }
 };
 
@@ -149,8 +142,6 @@ void camera(const level::LevelObjects& objects, Sing_Game& director) {
   dolly.farPoint = objects.cameraFar;
   auto& view = cam->addComponent<ChaseCamera>();
   view.cameraMove = director.cameraMove;
-  view.dolly = &dolly;
-  view.teacherFigure = director.teacherContr->gameObject().getComponent<FigureRenderer>();
 }
 
 void keys(Engine& e, Sing_Game& director) {
