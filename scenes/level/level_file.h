@@ -64,10 +64,8 @@ struct LevelData {
   std::string name;  // [level] name
   float cellSize = 2.5f;    // [level] cell, world units per cell  [Limit: 1..10]
   float wallHeight = 3.0f;  // [level] wall_height  [Limit: 2..10]
-  // The camera rides the line from near towards far: both above the teacher's head (2.0) and its
-  // direction arrow (2.05), or a wall behind the teacher pulls the camera into them.
-  Vec3 cameraNear{0, 2.4f, 0};      // [level] camera.near, local to the camera rig  [Limit: each -100..100]
-  Vec3 cameraFar{0, 2.8f, -1.94f};  // [level] camera.far  [Limit: each -100..100]
+  Vec3 cameraNear{0, 1.6f, 0};      // [level] camera.near, local to the camera rig  [Limit: each -100..100]
+  Vec3 cameraFar{0, 2.4f, -2.0f};   // [level] camera.far  [Limit: each -100..100]
   float mopZoneRadius = 1.5f;       // [level] mop.zone  [Limit: 0.1..50]
   float jumpRopeZoneRadius = 5.0f;  // [level] jumprope.zone  [Limit: 0.1..50]
 
