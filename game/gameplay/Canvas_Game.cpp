@@ -1,4 +1,4 @@
-#include "game/hud/Canvas_Game.h"
+#include "game/gameplay/Canvas_Game.h"
 
 #include <string>
 
