@@ -69,7 +69,10 @@ void FrontEnd::frameDrawn() {
   if (shown) window_.swap();
   auto now = Clock::now();
   double seconds = std::chrono::duration<double>(now - lastSwap_).count();
-  if (swaps_++ > 0) bench_.frame(seconds);
+  if (swaps_++ == 0)
+    bench_.firstSwap();
+  else
+    bench_.frame(seconds);
   bench_.sceneDrawn(engine_.scenes().activeScene().name, std::chrono::duration<double>(now - programStart_).count());
   overlay_.record(float(seconds));
   lastSwap_ = now;
