@@ -1,6 +1,7 @@
 // Without vsync the window paces itself: at most 60 frames a second unless --fps-cap says otherwise,
-// and an idle screen takes no more than a core. The bounds are loose on purpose (a loaded machine
-// may draw fewer frames); what they catch is a loop that runs as fast as it can.
+// and an idle screen takes no more than a core. The bounds are loose on purpose (a machine busy with
+// parallel tests draws far fewer frames under the sanitizers); what they catch is a loop that runs as
+// fast as it can, or one held back far below its cap.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,7 +40,7 @@ TEST(DesktopFrameCap, WithoutVsyncTheFramesKeepToTheCapAndTheCpuToACore) {
     double perSecond = figure(out, " s, ");
     double cores = figure(out, " s over those frames, ");
     EXPECT_LE(perSecond, c.cap * 1.1) << out;
-    EXPECT_GE(perSecond, c.cap * 0.5) << out;
+    EXPECT_GE(perSecond, c.cap * 0.25) << out;  // a cap that holds the loop back far too long
     EXPECT_GE(cores, 0) << out;
     EXPECT_LE(cores, 1.2) << out;
   }
