@@ -180,6 +180,14 @@ TEST(HudPauseMenu, TheGameRunsAgainAtItsSpeedOnlyOnceEveryPauseIsClosed) {
   }
 }
 
+// A game at speed mode 2 whose teacher steps on its own.
+HudSetup steppingAtDoubleSpeed() {
+  HudSetup s;
+  s.settings.speedMode = 2;
+  s.autoStep = true;
+  return s;
+}
+
 TEST(HudPauseMenu, ExitGoesToTheMenuAtNormalSpeedAndWritesNoResult) {
   struct Case {
     const char* name;
@@ -187,10 +195,7 @@ TEST(HudPauseMenu, ExitGoesToTheMenuAtNormalSpeedAndWritesNoResult) {
   };
   for (Case c : {Case{"from the pause menu", false}, Case{"with the shop window open too", true}}) {
     SCOPED_TRACE(c.name);
-    HudSetup s;
-    s.settings.speedMode = 2;
-    s.autoStep = true;
-    HudWorld w(s);
+    HudWorld w(steppingAtDoubleSpeed());
     w.wait(3);
     w.click(kPause);
     if (c.shopWindowToo) hud().UA_OpenShopWindow();
@@ -220,10 +225,7 @@ TEST(HudFocusLoss, OpensThePauseMenuAndTheGameWaitsForTheResumeNotForTheFocus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HudSetup s;
-    s.settings.speedMode = 2;
-    s.autoStep = true;
-    HudWorld w(s);
+    HudWorld w(steppingAtDoubleSpeed());
     w.wait(2.5);
     ASSERT_GT(hud().timeCount, 0);
     if (c.before == PauseMenuOpen) w.click(kPause);
