@@ -77,6 +77,10 @@ void Canvas_Game::onDestroy() {
   pause.release(kShopWindowPause);
 }
 
+void Canvas_Game::onApplicationFocus(bool focused) {
+  if (!focused && !engine().system<GamePause>().held(kPauseMenuPause)) UA_OpenPause(true);
+}
+
 void Canvas_Game::BookCount(int value) {
   _bookCount = value;
   currentBookCount->text = std::to_string(value);
