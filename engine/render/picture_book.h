@@ -1,6 +1,7 @@
 #pragma once
 // The game's pictures drawn in code, for the names that have no PNG in data/sprites: doors, the
-// direction arrow, toggle and button faces, notebooks, pick-ups and the what's-new illustrations.
+// direction arrow, toggle and button faces, notebooks, pick-ups, the soda shot and its spray over
+// the view, and the what's-new illustrations.
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "game/hud/Canvas_Game.h"
+#include "game/gameplay/Canvas_Game.h"
 
 #include <string>
 
@@ -35,6 +35,7 @@ Canvas_Game::Canvas_Game() {
     std::string arg = on ? "(true)" : "(false)";
     expose("UA_SetSound" + arg, [this, on] { UA_SetSound(on); });
     expose("UA_OpenPause" + arg, [this, on] { UA_OpenPause(on); });
+    expose("MY_EnableSpray" + arg, [this, on] { MY_EnableSpray(on); });
   }
   for (int item = 0; item < Game_Shop::kItemCount; ++item) {
     std::string arg = "(" + std::to_string(item) + ")";
@@ -74,6 +75,10 @@ void Canvas_Game::onDestroy() {
   auto& pause = engine().system<GamePause>();
   pause.release(kPauseMenuPause);
   pause.release(kShopWindowPause);
+}
+
+void Canvas_Game::onApplicationFocus(bool focused) {
+  if (!focused && !engine().system<GamePause>().held(kPauseMenuPause)) UA_OpenPause(true);
 }
 
 void Canvas_Game::BookCount(int value) {
