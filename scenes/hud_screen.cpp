@@ -83,7 +83,7 @@ class HudBuilder {
     touch.gameObject().setActive(false);
     GameObject& sliderPanel = box(root, "ControllSlider", Box::at({0.5f, 1}, {640, 110}, {0, -50}));
     auto& steer = slider(sliderPanel, "Slider", Box::fill(), -1, 1);
-    sliderPanel.addComponent<ui::NoKeyFocus>();  // the arrows turn the teacher
+    sliderPanel.addComponent<ui::GameControls>();  // the arrows turn the teacher
     auto& stick = steer.gameObject().addComponent<JoystickX>();
     stick.touchSlider = &steer;
     steer.onValueChanged.subscribe([s = Ref<JoystickX>(&stick)](float) {
@@ -99,7 +99,7 @@ class HudBuilder {
   void ruler(GameObject& root) {
     GameObject& holder = box(root, "Rule", Box::at({1, 1}, {520, 300}, {-40, -40}));
     auto& rule = holder.addComponent<Rule>();
-    holder.addComponent<ui::NoKeyFocus>();  // Space is the step
+    holder.addComponent<ui::GameControls>();  // Space is the step
     auto& gauge = panel(holder, "RuleFill", Box::at({0.5f, 0}, {500, 60}), palette::accent);
     gauge.fillMethod = ui::FillMethod::Horizontal;
     gauge.raycastTarget = false;
@@ -125,7 +125,7 @@ class HudBuilder {
   void interface(GameObject& root) {
     GameObject& ui = box(root, "InterfaceMenu", Box::fill());
     hud_->interfaceMenu = &ui;
-    ui.addComponent<ui::NoKeyFocus>();  // during play the keys steer and step
+    ui.addComponent<ui::GameControls>();  // during play the keys steer and step
     counters(ui);
     auto& pause = button(ui, "ButtonPause", Box::at({1, 0}, {120, 120}, {-40, 20}), "II");
     onClick(pause, *hud_, "UA_OpenPause(true)");

@@ -9,16 +9,24 @@ namespace {
 
 constexpr Sint16 kStickDeadZone = 12000;  // of 32767: a resting stick never turns
 
-Key keyOf(Uint8 button) {
+// The keys a button stands for: pressed in this order, let go in the reverse one.
+struct Keys {
+  Key first = Key::None, then = Key::None;
+};
+
+Keys keysOf(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_A: return {Key::Space};
+    case SDL_CONTROLLER_BUTTON_X: return {Key::Return};
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    default: return Key::None;
+    case SDL_CONTROLLER_BUTTON_START: return {Key::Escape};
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return {Key::Tab};
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return {Key::Shift, Key::Tab};
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return {Key::Left};
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return {Key::Right};
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return {Key::Up};
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return {Key::Down};
+    default: return {};
   }
 }
 
@@ -49,9 +57,12 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
+      for (Key k : {keysOf(e.cbutton.button).first, keysOf(e.cbutton.button).then})
+        if (k != Key::None) input.pressKey(k);
+      return true;
     case SDL_CONTROLLERBUTTONUP:
-      if (Key k = keyOf(e.cbutton.button); k != Key::None)
-        e.type == SDL_CONTROLLERBUTTONDOWN ? input.pressKey(k) : input.releaseKey(k);
+      for (Key k : {keysOf(e.cbutton.button).then, keysOf(e.cbutton.button).first})
+        if (k != Key::None) input.releaseKey(k);
       return true;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) move(stickX_, e.caxis.value, input);

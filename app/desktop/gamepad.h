@@ -2,7 +2,8 @@
 // Game controllers through SDL's game controller API, read as the keys the game already knows:
 // the left stick and the d-pad are the arrows (they turn in a game and move the focus on screens),
 // A is Space (it steps in a game and clicks the focused widget on screens), Start and B open pause
-// or go back (Escape).
+// or go back (Escape), the right and left shoulders are Tab and Shift+Tab, and X is Return (it
+// presses the HUD button Tab brought the focus to, where A steps).
 #include <SDL.h>
 
 #include <map>

@@ -24,12 +24,17 @@ bool isShownCanvas(const GameObject& root) {
   return root.activeInHierarchy() && c && c->isActiveAndEnabled();
 }
 
-void collect(GameObject& g, std::vector<Selectable*>& out) {
-  if (auto* off = g.getComponent<NoKeyFocus>(); off && off->isActiveAndEnabled()) return;
+struct Shown {
+  Selectable* widget;
+  bool gameControl;
+};
+
+void collect(GameObject& g, bool gameControl, std::vector<Shown>& out) {
+  if (auto* mark = g.getComponent<GameControls>(); mark && mark->isActiveAndEnabled()) gameControl = true;
   for (Selectable* s : g.getComponents<Selectable>())
-    if (s->isActiveAndEnabled()) out.push_back(s);
+    if (s->isActiveAndEnabled()) out.push_back({s, gameControl});
   for (Transform* t : g.transform().children())
-    if (t->gameObject().activeInHierarchy()) collect(t->gameObject(), out);
+    if (t->gameObject().activeInHierarchy()) collect(t->gameObject(), gameControl, out);
 }
 
 // The rects overlap across the way an arrow goes: one lies straight that way of the other, as a wide
@@ -38,7 +43,8 @@ bool inLine(const Rect& a, const Rect& b, int across) {
   return a.min[across] < b.max()[across] && b.min[across] < a.max()[across];
 }
 
-// The widget an arrow goes to from `here`, or null: of those whose centres lie that way, one in line
+// The widget an arrow goes to from `here`, or null (never a game's control, whose arrows are the
+// game's): of those whose centres lie that way, one in line
 // before any other; in line, the nearest (then the one closer to straight ahead); off line, the
 // nearest with the distance to the side counting double.
 const KeyFocus::Spot* nearest(const std::vector<KeyFocus::Spot>& spots, const KeyFocus::Spot& here, Vec2 dir) {
@@ -48,7 +54,7 @@ const KeyFocus::Spot* nearest(const std::vector<KeyFocus::Spot>& spots, const Ke
   for (const KeyFocus::Spot& s : spots) {
     Vec2 d = s.rect.center() - here.rect.center();
     float along = d.x * dir.x + d.y * dir.y, aside = std::abs(d[across]);
-    if (s.widget == here.widget || along <= 0) continue;
+    if (s.widget == here.widget || s.gameControl || along <= 0) continue;
     auto score = inLine(s.rect, here.rect, across) ? std::tuple{false, along, aside}
                                                     : std::tuple{true, along + kAcrossWeight * aside, 0.0f};
     if (score < bestScore) best = &s, bestScore = score;
@@ -70,15 +76,15 @@ GameObject* KeyFocus::focused() const {
 }
 
 std::vector<KeyFocus::Spot> KeyFocus::usable(Engine& engine, UiSystem& ui) {
-  std::vector<Selectable*> all;
+  std::vector<Shown> all;
   for (GameObject* root : engine.roots())
-    if (isShownCanvas(*root)) collect(*root, all);
+    if (isShownCanvas(*root)) collect(*root, false, all);
   const Rect screen{{0, 0}, ui.screenSize()};
   std::vector<Spot> out;
-  for (Selectable* s : all) {
+  for (auto [s, gameControl] : all) {
     auto rect = ui.rectOf(s->gameObject());
     if (!s->interactable() || !rect || !screen.contains(rect->center())) continue;
-    if (ui.hitTest(rect->center()).receiver == &s->gameObject()) out.push_back({s, *rect});
+    if (ui.hitTest(rect->center()).receiver == &s->gameObject()) out.push_back({s, *rect, gameControl});
   }
   return out;
 }
@@ -98,35 +104,40 @@ void KeyFocus::readingOrder(std::vector<Spot>& spots) {
 void KeyFocus::update(Engine& engine, UiSystem& ui) {
   std::vector<Spot> spots = usable(engine, ui);
   readingOrder(spots);
+  // A game's controls come and go as it plays (the step button between steps): no new screen.
   auto isNew = [&](const Spot& s) {
-    return std::none_of(usableBefore_.begin(), usableBefore_.end(), [&](const Ref<Selectable>& r) { return r.get() == s.widget; });
+    return !s.gameControl && std::none_of(usableBefore_.begin(), usableBefore_.end(),
+                                          [&](const Ref<Selectable>& r) { return r.get() == s.widget; });
   };
   bool appeared = std::any_of(spots.begin(), spots.end(), isNew);
   usableBefore_.clear();
   for (const Spot& s : spots) usableBefore_.emplace_back(s.widget);
-  if (spots.empty()) {
-    focused_.reset();
-    return;
-  }
   auto at = std::find_if(spots.begin(), spots.end(), [&](const Spot& s) { return s.widget == focused_.get(); });
   if (appeared || at == spots.end()) {
-    at = std::max_element(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
-      return a.widget->focusPriority < b.widget->focusPriority;
-    });
-    focused_ = at->widget;
+    at = spots.end();
+    for (auto s = spots.begin(); s != spots.end(); ++s)
+      if (!s->gameControl && (at == spots.end() || s->widget->focusPriority > at->widget->focusPriority)) at = s;
+    focused_ = at == spots.end() ? nullptr : at->widget;
   }
   keys(engine, ui, spots, std::size_t(at - spots.begin()));
 }
 
 void KeyFocus::keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots, std::size_t at) {
   Input& in = engine.input();
-  const Spot& here = spots[at];
-  if (in.takeKeyDown(Key::Tab)) {
-    std::size_t n = spots.size();
-    focused_ = spots[(at + (in.getKey(Key::Shift) ? n - 1 : 1)) % n].widget;
+  const std::size_t n = spots.size();
+  if (n == 0) return;
+  if (in.takeKeyDown(Key::Tab)) {  // from no focus, Tab goes to the first and Shift+Tab to the last
+    bool back = in.getKey(Key::Shift);
+    focused_ = spots[at == n ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n].widget;
     return;
   }
+  if (at == n) return;
+  const Spot& here = spots[at];
   bool activate = in.takeKeyDown(Key::Return);
+  if (here.gameControl) {  // Space and the arrows are the game's
+    if (activate) ui.activate(here.widget->gameObject());
+    return;
+  }
   if (in.takeKeyDown(Key::Space) || activate) {
     ui.activate(here.widget->gameObject());
     return;

@@ -9,6 +9,10 @@
 // When a widget can be reached that could not the frame before (a screen or a window opened, or the
 // one over the screen closed) or the focused one can no longer be reached, the focus goes to the
 // screen's first widget: the one with the highest focusPriority, reading order breaking ties.
+//
+// A game's own controls (under GameControls) are never that first widget: in play nothing has the
+// focus until Tab brings it to one of them, and while one has it Space and the arrows stay the
+// game's (stepping, steering); Tab moves on and Return presses it.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,9 +28,8 @@ namespace hp::ui {
 
 class UiSystem;
 
-// The widgets under it keep out of the focus and leave the keys to their own owner: a game's
-// controls, whose keys mean steering and stepping.
-class NoKeyFocus : public Component {};
+// Marks the widgets under it as a game's controls (see above).
+class GameControls : public Component {};
 
 class KeyFocus {
  public:
@@ -38,11 +41,13 @@ class KeyFocus {
   struct Spot {
     Selectable* widget;
     Rect rect;  // screen pixels
+    bool gameControl;
   };
 
  private:
   static std::vector<Spot> usable(Engine& engine, UiSystem& ui);
   static void readingOrder(std::vector<Spot>& spots);
+  // `at` is the focused widget's place in `spots`, or spots.size() when none has the focus.
   void keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots, std::size_t at);
 
   Ref<Selectable> focused_;

@@ -104,6 +104,10 @@ TEST(GamepadFocus, ThePadAloneGoesFromTheNewsThroughAGameToTheResultsAndBackToTh
   p.press(SDL_CONTROLLER_BUTTON_A);
   p.seconds(6);  // the loading strip at the bottom goes
   ASSERT_EQ(p.focused(), "Canvas_Menu/Main/Buttons/ButtonPlay");
+  p.press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_EQ(p.focused(), "Canvas_Menu/Main/Coins/ButtonAddCoins") << "the left shoulder is Shift+Tab";
+  p.press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  ASSERT_EQ(p.focused(), "Canvas_Menu/Main/Buttons/ButtonPlay") << "the right shoulder is Tab";
   p.press(SDL_CONTROLLER_BUTTON_A);
   p.seconds(0.5);
   EXPECT_EQ(p.focused(), start + "ButtonStart");
@@ -129,6 +133,12 @@ TEST(GamepadFocus, ThePadAloneGoesFromTheNewsThroughAGameToTheResultsAndBackToTh
   p.press(SDL_CONTROLLER_BUTTON_B);
   EXPECT_FALSE(p.e->find("Canvas_Game/PauseMenu")->activeInHierarchy());
   EXPECT_EQ(p.focused(), "nothing") << "in play the pad steers and steps";
+  p.press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  ASSERT_EQ(p.focused(), "Canvas_Game/InterfaceMenu/ButtonPause");
+  p.press(SDL_CONTROLLER_BUTTON_X);  // A would be the step
+  EXPECT_EQ(p.focused(), "Canvas_Game/PauseMenu/Card/ButtonContinue");
+  p.press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(p.e->find("Canvas_Game/PauseMenu")->activeInHierarchy());
 
   p.e->createObject("TeacherBot").addComponent<hp::bot::TeacherBot>(1);
   ASSERT_TRUE(p.waitScene("Finish", 60 * 60 * 10));

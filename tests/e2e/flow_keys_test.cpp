@@ -114,19 +114,26 @@ TEST(FlowKeys, EveryPanelOfTheMenuOpensWithItsFocusInsideAndGivesItBackToPlay) {
   player.launch(c);
 }
 
-// The game's windows take the keys once open (the HUD's buttons that open them are the pointer's:
-// in play the keys steer and step): the shop window buys with Return and closes, the teleport map
-// sends the teacher to the focused point.
+// In play Tab brings the focus to the HUD's buttons (Space and the arrows still step and steer) and
+// Return presses one; the windows they open take the keys: the shop window buys with Return and
+// closes, the teleport map sends the teacher to the focused point.
 TEST(FlowKeys, TheGamesShopWindowAndTeleportMapAreWorkedWithTheKeys) {
-  const std::string shop = "Canvas_Game/ShopWindow/Card/", map = "Canvas_Game/TeleportationMap/";
+  const std::string items = "Canvas_Game/InterfaceMenu/Items/", shop = "Canvas_Game/ShopWindow/Card/",
+                    map = "Canvas_Game/TeleportationMap/";
   Player player;
   auto c = newsAndGiftByKeys();
-  c += {key("Return"), advance(0.5), key("Return"), waitScene("Game"),
-        click("Canvas_Game/InterfaceMenu/Items/ButtonShop"), expectFocus(shop + "IncreaseSpeed/ButtonBuy"),
+  c += {key("Return"), advance(0.5), key("Return"), waitScene("Game"), expectPath("Canvas_Game", {{"focused", nullptr}}),
+        key("Tab"), expectFocus("Canvas_Game/InterfaceMenu/ButtonPause")};
+  c += withShift({key("Tab")});
+  c += {expectFocus("Canvas_Game/Rule/AutoStep"), key("Tab")};  // round to the first again
+  for (int i = 0; i < 6; ++i) c.push_back(key("Tab"));  // the whistle, the four items, the shop
+  c += {expectFocus(items + "ButtonShop"), key("Space"), expectPath("Canvas_Game/ShopWindow", {{"active", false}}),
+        key("Return"), expectFocus(shop + "IncreaseSpeed/ButtonBuy"),
         key("Down"), key("Down"), expectFocus(shop + "Teleportation/ButtonBuy"), key("Return"),
         expectPath("Canvas_Game/ShopWindow", {{"active", false}}), expectPath("Canvas_Game", {{"focused", nullptr}}),
-        expectPref("Shop : Goods", 50 - 30),
-        click("Canvas_Game/InterfaceMenu/Items/ButtonTeleportation"), expectFocus(map + "Card/Map/Point0"),
+        expectPref("Shop : Goods", 50 - 30)};
+  for (int i = 0; i < 5; ++i) c.push_back(key("Tab"));  // the pause, the whistle, the first two items, the teleport
+  c += {expectFocus(items + "ButtonTeleportation"), key("Return"), expectFocus(map + "Card/Map/Point0"),
         key("Tab"), expectFocus(map + "Card/Map/Point1"), key("Return"),
         expectPath("Canvas_Game/TeleportationMap", {{"active", false}})};
   player.launch(c);

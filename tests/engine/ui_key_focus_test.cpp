@@ -26,16 +26,15 @@ class TakesTab : public hp::Component {
 };
 
 // Two rows of buttons (the second's right one switched off), a slider under them, a toggle, and the
-// game's own step button, which the keys leave alone.
+// game's own step button among its controls.
 struct Screen : hp::test::UiWorld {
   Screen() {
     a.onClick.subscribe([this] { ++clicks; });
     widget<ui::Button>(screen, "D", {400, 300}, {200, 100}).setInteractable(false);
     slider.setRange(0, 200);
     slider.setValue(100);
-    auto& game = box(screen, "Game", {0, 800}, {1920, 280});
-    game.addComponent<ui::NoKeyFocus>();
-    widget<ui::Button>(game, "Step", {800, 100}, {300, 100});
+    game.addComponent<ui::GameControls>();
+    step.onClick.subscribe([this] { ++steps; });
   }
   void tap(Key k) {
     e->input().pressKey(k);
@@ -54,7 +53,9 @@ struct Screen : hp::test::UiWorld {
   ui::Button& c = widget<ui::Button>(screen, "C", {100, 300}, {200, 100});
   ui::Slider& slider = widget<ui::Slider>(screen, "E", {100, 500}, {400, 40});
   ui::Toggle& toggle = widget<ui::Toggle>(screen, "F", {100, 600}, {100, 100});
-  int clicks = 0;
+  GameObject& game = box(screen, "Game", {0, 800}, {1920, 280});
+  ui::Button& step = widget<ui::Button>(game, "Step", {800, 100}, {300, 100});
+  int clicks = 0, steps = 0;
 };
 
 class KeyFocus : public ::testing::Test, public Screen {};
@@ -62,13 +63,13 @@ class KeyFocus : public ::testing::Test, public Screen {};
 TEST_F(KeyFocus, TabGoesRoundInReadingOrderShiftTabBackSkippingWhatTakesNoInput) {
   e->frame(1.0f / 60);
   std::vector<std::string> seen{focused()};
-  for (int i = 0; i < 5; ++i) tap(Key::Tab), seen.push_back(focused());
-  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "E", "F", "A"}));
+  for (int i = 0; i < 6; ++i) tap(Key::Tab), seen.push_back(focused());
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "E", "F", "Step", "A"}));
   e->input().pressKey(Key::Shift);
   tap(Key::Tab);
-  EXPECT_EQ(focused(), "F");
+  EXPECT_EQ(focused(), "Step");
   tap(Key::Tab);
-  EXPECT_EQ(focused(), "E");
+  EXPECT_EQ(focused(), "F");
 }
 
 TEST_F(KeyFocus, ArrowsGoToTheNearestWidgetThatWayAndStayAtTheEdge) {
@@ -146,15 +147,31 @@ TEST_F(KeyFocus, AKeyTheGameTookNeverMovesIt) {
   EXPECT_EQ(focused(), "A");
 }
 
-TEST(KeyFocusGame, OnlyTheGamesOwnControlsShowingNothingIsFocused) {
+// In play only the game's controls show: nothing has the focus until Tab brings it there, and then
+// Space and the arrows are still the game's while Return presses the focused control.
+TEST(KeyFocusGame, InPlayTabReachesTheGamesControlsAndSpaceAndTheArrowsStayTheGames) {
   Screen s;
   for (GameObject* g : {&s.a.gameObject(), &s.b.gameObject(), &s.c.gameObject(), &s.slider.gameObject(),
                         &s.toggle.gameObject()})
     g->setActive(false);
-  s.tap(Key::Tab);
   s.tap(Key::Space);
+  s.tap(Key::Right);
   EXPECT_EQ(s.focused(), "nothing");
-  EXPECT_EQ(s.clicks, 0);
+  s.tap(Key::Tab);
+  ASSERT_EQ(s.focused(), "Step");
+  for (Key k : {Key::Space, Key::Up, Key::Left}) {
+    s.e->input().pressKey(k);
+    s.e->frame(1.0f / 60);
+    EXPECT_TRUE(s.e->input().getKeyDown(k)) << hp::keyName(k) << " was taken from the game";
+    s.e->input().releaseKey(k);
+    s.e->frame(1.0f / 60);
+  }
+  EXPECT_EQ(s.steps, 0);
+  s.tap(Key::Return);
+  EXPECT_EQ(s.steps, 1);
+  s.step.gameObject().setActive(false);  // between steps, say
+  s.e->frame(1.0f / 60);
+  EXPECT_EQ(s.focused(), "nothing");
 }
 
 }  // namespace
