@@ -134,14 +134,12 @@ void KeyFocus::keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots
   if (at == n) return;
   const Spot& here = spots[at];
   bool activate = in.takeKeyDown(Key::Return);
-  if (here.gameControl) {  // Space and the arrows are the game's
-    if (activate) ui.activate(here.widget->gameObject());
-    return;
-  }
-  if (in.takeKeyDown(Key::Space) || activate) {
+  if (!here.gameControl) activate = in.takeKeyDown(Key::Space) || activate;
+  if (activate) {
     ui.activate(here.widget->gameObject());
     return;
   }
+  if (here.gameControl) return;  // the arrows are the game's
   auto* slider = dynamic_cast<Slider*>(here.widget);
   const std::pair<Key, Vec2> arrows[] = {{Key::Left, {-1, 0}}, {Key::Right, {1, 0}}, {Key::Up, {0, -1}}, {Key::Down, {0, 1}}};
   for (auto [key, dir] : arrows) {
