@@ -224,9 +224,7 @@ Prefs::Prefs() = default;
 Prefs::~Prefs() = default;
 
 Prefs::OpenResult Prefs::open(const fs::path& file) {
-  std::error_code ec;
-  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
-    return {nullptr, "cannot create " + dir.string() + ": " + ec.message()};
+  if (std::string err = sql::makeFolderFor(file); !err.empty()) return {nullptr, err};
   std::unique_ptr<Prefs> p(new Prefs);
   p->file_ = file;
   p->db_ = std::make_unique<Db>();

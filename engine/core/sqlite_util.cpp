@@ -110,6 +110,13 @@ std::string queryText(sqlite3* db, const char* sql) {
   return rc == SQLITE_ROW ? std::string(columnText(s.get(), 0)) : std::string();
 }
 
+std::string makeFolderFor(const fs::path& file) {
+  std::error_code ec;
+  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
+    return "cannot create " + dir.string() + ": " + ec.message();
+  return "";
+}
+
 std::string permissionProblem(const fs::path& file) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     fs::path p = file.string() + suffix;
