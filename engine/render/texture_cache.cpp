@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "engine/core/log.h"
-#include "engine/render/picture_book.h"
 
 namespace hp::render {
 namespace {
@@ -32,7 +31,8 @@ bool safeName(std::string_view n) {
 
 }  // namespace
 
-TextureCache::TextureCache(std::filesystem::path spriteDir) : dir_(std::move(spriteDir)) {
+TextureCache::TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures)
+    : dir_(std::move(spriteDir)), pictures_(pictures) {
   const unsigned char px[4] = {255, 255, 255, 255};
   white_ = makeTexture(1, 1, px);
 }
@@ -62,7 +62,7 @@ GLuint TextureCache::load(const std::string& name) {
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
   if (!pixels) {
-    if (auto drawn = drawPicture(name)) return makeTexture(drawn->width, drawn->height, drawn->rgba.data());
+    if (auto drawn = pictures_.draw(name)) return makeTexture(drawn->width, drawn->height, drawn->rgba.data());
     log::warning("render: no picture " + file.string() + "; sprite \"" + name + "\" drawn as a flat colour");
     return white_;
   }
