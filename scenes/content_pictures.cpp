@@ -1,5 +1,7 @@
 // The pictures that have no PNG in data/sprites: doors, the direction arrow, toggle and button
-// faces, notebooks, pick-ups and the what's-new illustrations.
+// faces, notebooks, pick-ups, the soda shot and its spray over the view, and the what's-new
+// illustrations.
+#include <cmath>
 #include <vector>
 
 #include "engine/gfx/picture_book.h"
@@ -97,6 +99,56 @@ Picture notebook() {
   return s.take();
 }
 
+// Soda: the dark drink, its lighter splashes and its foam.
+constexpr Rgba kCola{0.3f, 0.15f, 0.06f}, kCaramel{0.56f, 0.31f, 0.11f}, kFoam{0.96f, 0.9f, 0.78f};
+
+// A splash: a round middle, lobes around it and thin jets flying off, `r` across the width of a
+// sheet `wide` times as wide as it is tall.
+void splash(Sheet& s, Rgba c, Vec2 at, float r, int lobes, float turn, float wide) {
+  s.circle(c, at, r);
+  for (int i = 0; i < lobes; ++i) {
+    float a = turn + 6.2831853f * float(i) / float(lobes);
+    Vec2 dir{std::cos(a), std::sin(a) * wide};  // unit coordinates: keep the lobes on a circle
+    s.circle(c, at + dir * r * 0.95f, r * (i % 2 ? 0.42f : 0.3f));
+    s.line(c, at + dir * r, at + dir * r * 1.9f, r * 0.1f);
+    s.circle(c, at + dir * r * 2.05f, r * 0.09f);
+  }
+}
+
+// Over the whole view after a hit: the teacher looks through soda, so almost nothing of the school
+// shows; splashes, drips running down and foam make it read as a drink, not a broken screen.
+Picture sprayScreen() {
+  Sheet s(480, 270);
+  s.rect({kCola.r, kCola.g, kCola.b, 0.93f}, {0, 0}, {1, 1});
+  unsigned seed = 7;
+  auto next = [&seed] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
+  const Rgba splashes[] = {{kCaramel.r, kCaramel.g, kCaramel.b, 0.9f}, {0.42f, 0.22f, 0.08f, 0.95f}};
+  for (int i = 0; i < 9; ++i)
+    splash(s, splashes[i % 2], {0.08f + 0.84f * next(), 0.1f + 0.8f * next()}, 0.05f + 0.06f * next(), 7 + i % 4,
+           next() * 6.28f, 480.0f / 270);
+  for (int i = 0; i < 14; ++i) {  // drips from the top edge
+    float x = 0.03f + 0.94f * next(), end = 0.15f + 0.45f * next(), w = 0.008f + 0.01f * next();
+    s.rect({kCaramel.r, kCaramel.g, kCaramel.b, 0.85f}, {x - w, 0}, {x + w, end}, w);
+    s.circle({kCaramel.r, kCaramel.g, kCaramel.b, 0.85f}, {x, end}, w * 1.6f);
+  }
+  for (int i = 0; i < 70; ++i) {  // foam bubbles, a shine on some
+    Vec2 at{next(), next()};
+    float r = 0.004f + 0.012f * next();
+    s.circle({kFoam.r, kFoam.g, kFoam.b, 0.55f}, at, r);
+    if (i % 3 == 0) s.circle({1, 1, 1, 0.8f}, at - Vec2{r, r * 1.6f} * 0.35f, r * 0.35f);
+  }
+  return s.take();
+}
+
+// The shot in flight: a blob of soda with a shine and a few drops around it.
+Picture sprayShot() {
+  Sheet s(64, 64);
+  splash(s, kCola, {0.5f, 0.5f}, 0.22f, 6, 0.4f, 1);
+  s.circle(kCaramel, {0.5f, 0.5f}, 0.16f);
+  s.circle({kFoam.r, kFoam.g, kFoam.b, 0.9f}, {0.43f, 0.42f}, 0.05f);
+  return s.take();
+}
+
 // The what's-new pages: a flat scene on a sky-and-floor backdrop.
 Sheet backdrop() {
   Sheet s(512, 384);
@@ -174,6 +226,8 @@ void registerPictures(Engine& engine) {
   }
   book.add("notebook", notebook);
   book.add("gift", gift);
+  book.add("spray", sprayShot);
+  book.add("spray_screen", sprayScreen);
   book.add("news_ruler", newsRuler);
   book.add("news_notebooks", newsNotebooks);
   book.add("news_exits", newsExits);

@@ -16,8 +16,11 @@ namespace {
 // ---- the look of the pieces, world units and degrees ----
 constexpr float kCameraPitch = 14;         // the game camera looks this far down from the teacher's forward
 constexpr float kCameraFov = 75;           // vertical: wide enough to see the corridor past the teacher
-constexpr float kInsideTeacher = 0.6f;     // a camera nearer the rig's near point than this is in the teacher's head
+constexpr float kInsideTeacher = 0.6f;     // a camera nearer the rig's near point than this is close over the teacher's head
 constexpr float kArrowHeight = 2.05f;      // just over the teacher's head, under the camera
+// A wall behind the teacher pulls the camera down its rig's line into the head and the arrow; it
+// stays this far over the arrow instead, well clear of its near plane.
+constexpr float kCameraOverArrow = 0.3f;
 constexpr float kArrowSize = 0.55f;
 constexpr Vec3 kNotebookAt{0, 1.0f, 0};    // desk height
 constexpr Vec2 kNotebookSize{0.5f, 0.66f};
@@ -64,7 +67,7 @@ class NotebookPicture : public Component {
 };
 
 // The game camera's own part: its first distance before anyone steers, and no teacher drawn while
-// a wall behind has pulled the camera into the teacher's head.
+// a wall behind has pulled the camera in close over the teacher's head.
 class ChaseCamera : public Component {
  public:
   Ref<CameraMove> cameraMove;
@@ -147,6 +150,7 @@ void camera(const level::LevelObjects& objects, Sing_Game& director) {
   dolly.animator = director.cameraMove->anim;
   dolly.nearPoint = objects.cameraNear;
   dolly.farPoint = objects.cameraFar;
+  dolly.minRise = std::max(0.0f, kArrowHeight + kCameraOverArrow - objects.cameraNear->transform().localPosition().y);
   auto& view = cam->addComponent<ChaseCamera>();
   view.cameraMove = director.cameraMove;
   view.dolly = &dolly;

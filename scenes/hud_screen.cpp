@@ -54,6 +54,7 @@ class HudBuilder {
     GameObject& root = canvas(e_, "Canvas_Game");
     hud_ = &root.addComponent<Canvas_Game>();
     out_.hud = hud_;
+    sprayWindow(root);
     steering(root);  // under everything else, so the buttons on top keep their presses
     ruler(root);
     interface(root);
@@ -67,6 +68,14 @@ class HudBuilder {
   }
 
  private:
+  // The soda over the view of the school: under every control, which stays readable and pressable
+  // through it, and letting every touch through.
+  void sprayWindow(GameObject& root) {
+    auto& spray = picture(root, "SprayWindow", Box::fill(), "spray_screen");
+    spray.gameObject().setActive(false);
+    hud_->sprayWindow = &spray.gameObject();
+  }
+
   void steering(GameObject& root) {
     auto& touch = panel(root, "ControllTouch", Box::fill(), ui::colors::clear);
     out_.touchPanel = &touch.gameObject().addComponent<TouchPanel>();
@@ -104,6 +113,7 @@ class HudBuilder {
       if (r) r->UA_AutoToggleSwitch(on);
     });
     rule.toggleAutoImage = toggleAuto.gameObject().find("Background")->getComponent<ui::Image>();
+    rule.toggleAuto = &toggleAuto;
     rule.toggleOnSprite = "toggle_on";
     rule.toggleOffSprite = "toggle_off";
     out_.rule = &rule;

@@ -9,7 +9,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/Sing_Game.h"
-#include "game/hud/Canvas_Game.h"
 #include "game/npc/Item_DOdiv.h"
 #include "game/npc/Ncp_Director.h"
 #include "game/npc/Npc_Callback.h"
@@ -19,7 +18,6 @@
 #include "game/npc/Npc_Zone.h"
 #include "scenes/game_layers.h"
 #include "scenes/toml_data.h"
-#include "scenes/ui_kit.h"
 
 namespace hp::scenes {
 namespace {
@@ -42,7 +40,6 @@ constexpr float kSensorRadius = 0.3f;  // the marker sensor, at the height of th
 // into the schoolmate touches.
 constexpr float kBodyRadius = 0.5f;
 constexpr float kShotRadius = 0.15f;
-constexpr ui::Color kSprayColor{0.42f, 0.22f, 0.08f, 0.88f};
 
 class NpcBuilder {
  public:
@@ -168,7 +165,6 @@ class NpcBuilder {
     npc.shootRandomPersent = t_.sodaShootPercent;
     npc.dOdiv = &shot();
     g.setActive(false);
-    sprayWindow();
     return npc;
   }
 
@@ -185,22 +181,12 @@ class NpcBuilder {
     auto& s = sprite.addComponent<SpriteRenderer>();
     s.sprite = "spray";
     s.size = {0.5f, 0.5f};
-    s.color = {kSprayColor.r, kSprayColor.g, kSprayColor.b, 1};
     auto& item = g.addComponent<Item_DOdiv>();
     item.shootTime = t_.sodaShootTime;
     item.speed = t_.sodaShotSpeed;
     item.setEnabled(false);  // its per-frame step runs during a flight only
     g.setActive(false);
     return item;
-  }
-
-  // Over the whole HUD, and letting every touch through to the controls below it.
-  void sprayWindow() {
-    GameObject* canvas = e_.find("Canvas_Game");
-    auto& window = kit::panel(*canvas, "SprayWindow", kit::Box::fill(), kSprayColor);
-    window.raycastTarget = false;
-    window.gameObject().setActive(false);
-    canvas->getComponent<Canvas_Game>()->sprayWindow = &window.gameObject();
   }
 
   Engine& e_;

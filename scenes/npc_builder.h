@@ -1,7 +1,6 @@
 #pragma once
 // The school's other characters in the "Game" scene: the wanderer, the mop, the jump-rope schoolmate
-// and the soda schoolmate with its shot, on the routes, home, zones and soda points of the level, and
-// the HUD's spray window.
+// and the soda schoolmate with its shot, on the routes, home, zones and soda points of the level.
 #include <filesystem>
 
 #include "engine/core/engine.h"

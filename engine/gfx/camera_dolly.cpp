@@ -16,7 +16,9 @@ void CameraDolly::lateUpdate() {
   float target = std::clamp(animator->getFloat(parameter), std::min(minDistance, length), length);
   float dt = time().deltaTime;
   distance_ = distance_ < 0 ? target : distance_ + (target - distance_) * (1 - std::exp(-dt / std::max(smoothTime, 1e-3f)));
-  transform().setPosition(from + (to - from) / length * distance_);
+  Vec3 at = from + (to - from) / length * distance_;
+  at.y = std::max(at.y, from.y + minRise);
+  transform().setPosition(at);
 }
 
 }  // namespace hp

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/bounded_read.h"
 #include "engine/core/log.h"
 
 namespace hp::render {
 namespace {
+
+// No picture of ours comes near these; a larger one is a mistake, or a file made to eat the memory.
+constexpr std::size_t kMaxSpriteFileBytes = std::size_t(16) << 20;
+constexpr int kMaxSpriteSide = 4096;  // pixels, each way
 
 GLuint makeTexture(int w, int h, const unsigned char* rgba) {
   GLuint t = 0;
@@ -27,6 +32,37 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba) {
 bool safeName(std::string_view n) {
   return !n.empty() && n.find("..") == std::string_view::npos && n.front() != '/' &&
          std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '-' || c == '/'; });
+}
+
+const char* refusalText(ReadRefusal r) {
+  switch (r) {
+    case ReadRefusal::NotRegular: return "is not a regular file";
+    case ReadRefusal::TooLarge: return "is larger than 16 MiB";
+    default: return "cannot be read";
+  }
+}
+
+// The PNG at `file`, when there is a usable one. None there is the usual case (the picture book
+// draws the name); one that is there but refused says why.
+std::optional<Picture> readSprite(const std::filesystem::path& file) {
+  BoundedRead r = readBoundedFile(file, kMaxSpriteFileBytes);
+  if (r.refusal == ReadRefusal::Missing) return std::nullopt;
+  auto refuse = [&](const std::string& why) {
+    log::warning("render: sprite file " + file.string() + " " + why + "; not used");
+    return std::nullopt;
+  };
+  if (!r) return refuse(refusalText(r.refusal));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(r.bytes.data());
+  const int size = int(r.bytes.size());
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes, size, &w, &h, &n)) return refuse("is not a picture");
+  if (w > kMaxSpriteSide || h > kMaxSpriteSide)
+    return refuse("is larger than " + std::to_string(kMaxSpriteSide) + " pixels a side");
+  unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
+  if (!pixels) return refuse("is not a picture");
+  Picture p{w, h, std::vector<unsigned char>(pixels, pixels + std::size_t(w) * std::size_t(h) * 4)};
+  stbi_image_free(pixels);
+  return p;
 }
 
 }  // namespace
@@ -59,16 +95,13 @@ GLuint TextureCache::load(const std::string& name) {
     return white_;
   }
   auto file = dir_ / (name + ".png");
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
-  if (!pixels) {
-    if (auto drawn = pictures_.draw(name)) return makeTexture(drawn->width, drawn->height, drawn->rgba.data());
+  std::optional<Picture> pic = readSprite(file);
+  if (!pic) pic = pictures_.draw(name);
+  if (!pic) {
     log::warning("render: no picture " + file.string() + "; sprite \"" + name + "\" drawn as a flat colour");
     return white_;
   }
-  GLuint t = makeTexture(w, h, pixels);
-  stbi_image_free(pixels);
-  return t;
+  return makeTexture(pic->width, pic->height, pic->rgba.data());
 }
 
 }  // namespace hp::render

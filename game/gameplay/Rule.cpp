@@ -63,6 +63,7 @@ void Rule::UA_StepClick() {
 
 void Rule::UA_AutoToggleSwitch(bool isOn) {
   toggleAutoImage->sprite = isOn ? toggleOnSprite : toggleOffSprite;
+  if (toggleAuto) toggleAuto->setIsOnWithoutNotify(isOn);
   autoStep = isOn;
   if (fillValue > 1) stepClicked = true;
 }

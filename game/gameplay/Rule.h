@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/toggle.h"
 #include "game/gameplay/CameraMove.h"
 #include "game/gameplay/TeacherController.h"
 
@@ -16,6 +17,9 @@ class Rule : public hp::Component {
   hp::Ref<hp::ui::Button> stepButton;
   hp::Ref<hp::ui::Image> toggleAutoImage;
   std::string toggleOnSprite, toggleOffSprite;
+  // The toggle itself: a tap that switches automatic stepping off shows it off there too, so one
+  // click turns it back on.
+  hp::Ref<hp::ui::Toggle> toggleAuto;
   bool isIncreasedSpeed = false;  // the speed-up item: the gauge fills twice as fast
 
   Rule();

@@ -35,6 +35,7 @@ Canvas_Game::Canvas_Game() {
     std::string arg = on ? "(true)" : "(false)";
     expose("UA_SetSound" + arg, [this, on] { UA_SetSound(on); });
     expose("UA_OpenPause" + arg, [this, on] { UA_OpenPause(on); });
+    expose("MY_EnableSpray" + arg, [this, on] { MY_EnableSpray(on); });
   }
   for (int item = 0; item < Game_Shop::kItemCount; ++item) {
     std::string arg = "(" + std::to_string(item) + ")";

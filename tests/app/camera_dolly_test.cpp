@@ -50,6 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Camera, DollyDistances,
                                            DistanceCase{-0.2f, 0.15f},  // a wall at the near point: the nearest allowed
                                            DistanceCase{0, 0.15f}));
 
+// Pulled in along a line that climbs from the near point, it stays at least minRise over the near
+// point; farther out, where the line is higher, the line alone places it.
+TEST(CameraDolly, PulledInItRisesNoLowerThanMinRise) {
+  Rig r;
+  r.farPoint.transform().setPosition({0, 3.2f, -1.6f});  // a climbing line 2 long: 0.6 up per unit
+  r.dolly.minRise = 0.6f;
+  for (float d : {0.15f, 0.5f, 1.0f, 1.6f}) {
+    r.anim.setFloat("Distance", d);
+    r.dolly.smoothTime = 1e-6f;  // there at once
+    hp::test::run(*r.e, 1);
+    hp::Vec3 p = r.camera.transform().position();
+    EXPECT_NEAR(p.z, -0.8f * d, 1e-4) << d;
+    EXPECT_NEAR(p.y, std::max(2 + 0.6f * d, 2.6f), 1e-4) << d;
+  }
+}
+
 TEST(CameraDolly, ChangesAreEasedWithoutOvershoot) {
   Rig r;
   r.anim.setFloat("Distance", 1.6f);

@@ -2,6 +2,8 @@
 // and pictures in place of the placeholder boxes, and the camera riding its dolly behind the teacher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gfx/camera_dolly.h"
 #include "engine/gfx/figure.h"
 #include "engine/ui/ui_system.h"
@@ -209,6 +211,7 @@ TEST(DeskCamera, RidesTheDollyBehindTheTeacherAtTheWrittenDistance) {
   d.seconds(1);  // eased all the way
   hp::Vec3 from = dolly.nearPoint->transform().position(), to = dolly.farPoint->transform().position();
   hp::Vec3 on = from + glm::normalize(to - from) * anim.getFloat("Distance");
+  on.y = std::max(on.y, from.y + dolly.minRise);  // pulled in, it keeps over the teacher's head and arrow
   EXPECT_LT(hp::distance(cam.transform().position(), on), 0.01f);
   hp::Vec3 back = cam.transform().position() - teacher().transform().position();
   hp::Vec3 ahead = teacher().transform().forward();

@@ -2,6 +2,7 @@
 // first launch through the menu into a game, with its own screenshots read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,11 +29,12 @@ Region scaled(const float (&r)[4], int w, int h) {
 struct GameShot {
   bool night = false;
   std::string size = "1280x720";
+  bool sprayed = false;  // the soda's spray over the view when the screenshot is taken
 };
 
 // Entry, the news, the menu (its welcome gift thanked, night mode set when asked), then three seconds
 // of a game with the screenshot at their end.
-std::vector<std::string> scriptTo(const std::filesystem::path& shot, bool night) {
+std::vector<std::string> scriptTo(const std::filesystem::path& shot, bool night, bool sprayed) {
   std::vector<std::string> s{R"({"cmd":"wait_scene","name":"WhatsNew"})",
                              R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Close"})",
                              R"({"cmd":"wait_scene","name":"Menu"})",
@@ -45,8 +47,9 @@ std::vector<std::string> scriptTo(const std::filesystem::path& shot, bool night)
                        R"({"cmd":"click","path":"Canvas_Menu/ButtonExit"})"});
   s.insert(s.end(), {R"({"cmd":"click","path":"Canvas_Menu/Main/Buttons/ButtonPlay"})",
                      R"({"cmd":"click","path":"Canvas_Menu/PanelSettingsBeforeStart/Card/ButtonStart"})",
-                     R"({"cmd":"wait_scene","name":"Game"})", R"({"cmd":"advance","seconds":3})",
-                     R"({"cmd":"screenshot","file":")" + shot.string() + R"("})", R"({"cmd":"step","frames":1})",
+                     R"({"cmd":"wait_scene","name":"Game"})", R"({"cmd":"advance","seconds":3})"});
+  if (sprayed) s.push_back(R"j({"cmd":"call","path":"Canvas_Game","op":"MY_EnableSpray(true)"})j");
+  s.insert(s.end(), {R"({"cmd":"screenshot","file":")" + shot.string() + R"("})", R"({"cmd":"step","frames":1})",
                      R"({"cmd":"tree"})"});
   return s;
 }
@@ -57,15 +60,15 @@ struct Played {
 };
 
 Played play(const hp::test::TempDir& dir, const GameShot& g) {
-  std::string name = std::string(g.night ? "night-" : "day-") + g.size;
+  std::string name = std::string(g.night ? "night-" : "day-") + (g.sprayed ? "sprayed-" : "") + g.size;
   auto shot = dir / (name + ".png");
   auto script = dir / (name + ".script");
   {
     std::ofstream out(script);
-    for (const std::string& line : scriptTo(shot, g.night)) out << line << '\n';
+    for (const std::string& line : scriptTo(shot, g.night, g.sprayed)) out << line << '\n';
   }
   Played p{hp::test::runWindowed(dir / name, {"--script", script.string(), "--seed", "7", "--ads", "never",
-                                              "--window-size", g.size}),
+                                              "--window-size", g.size, "--date-url", "http://127.0.0.1:9/"}),
            {}};
   if (auto pic = hp::test::loadPicture(shot)) p.picture = std::move(*pic);
   return p;
@@ -115,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(Desktop, GameWindow,
                          ::testing::Values(SizeCase{"Wide", "1280x720", 1280, 720},
                                            SizeCase{"Small", "800x600", 800, 600}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The soda hides the school behind a picture of its own, and the clock over it stays readable.
+TEST(GameWindow, TheSprayCoversTheSchoolWithItsPictureUnderTheClock) {
+  hp::test::TempDir dir;
+  Played sprayed = play(dir, {false, "1280x720", true});
+  HP_ASSERT_WINDOWED(sprayed.run);
+  const Picture& p = sprayed.picture;
+  ASSERT_EQ(p.width, 1280);
+  EXPECT_EQ(sprayed.run.result.err.find("no picture"), std::string::npos) << sprayed.run.result.err;
+  const Region clock = scaled(kClock, p.width, p.height);  // light strokes on the dark soda
+  EXPECT_GT(p.countLuminance(clock.x0, clock.y0, clock.x1, clock.y1, 200, 255),
+            (clock.x1 - clock.x0) * (clock.y1 - clock.y0) / 60) << "the clock is hidden";
+  int soda = 0;  // brown: red over green over blue, and dark
+  const int x0 = p.width / 3, x1 = p.width * 2 / 3, y0 = p.height / 3, y1 = p.height * 2 / 3;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* px = &p.rgb[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3];
+      soda += px[0] > px[1] + 15 && px[1] > px[2] + 10 && px[0] < 200;
+    }
+  EXPECT_GT(soda, (x1 - x0) * (y1 - y0) * 3 / 4) << "the school still shows through the middle";
+  int shades = 0;  // a picture, not one flat tint: splashes, drips and foam make many shades of brown
+  for (int y = y0; y < y1; y += 4) shades += std::abs(int(p.luminance(x0, y)) - int(p.luminance(x0, y + 4))) > 6;
+  EXPECT_GT(shades, 3) << "a flat colour over the school";
+}
 
 TEST(GameWindow, NightDarkensTheCornersNotTheCentre) {
   hp::test::TempDir dir;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/ui/draw_list.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "tests/game/hud_world.h"
 #include "tests/game/screens_world.h"
@@ -65,6 +67,38 @@ TEST(HudScreen, EveryControlOfTheScreenAndItsWindowsCanBeReachedAtEveryWindowSha
       expectReachable(*w.e, "Canvas_Game/TeleportationMap");
       hud().teleportationMap->setActive(false);
     }
+  }
+}
+
+// The soda hides the school, not the game: a picture over the whole screen, painted before every
+// control and counter of the interface and the ruler, none of which it keeps from a press.
+TEST(HudScreen, TheSprayCoversTheViewWithItsPictureUnderEveryControl) {
+  HudWorld w(school(0));
+  hud().MY_EnableSpray(true);
+  w.e->frame(1.0f / 60);
+  auto& ui = w.e->system<hp::ui::UiSystem>();
+  const auto drawn = hp::ui::collectGraphics(*w.e, ui.screenSize());
+  auto at = [&](const hp::GameObject* g) {
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      if (&drawn[i].graphic->gameObject() == g) return int(i);
+    return -1;
+  };
+  const int spray = at(hud().sprayWindow.get());
+  ASSERT_GE(spray, 0) << "the spray is not drawn";
+  const hp::ui::DrawItem& item = drawn[std::size_t(spray)];
+  ASSERT_NE(item.image, nullptr);
+  EXPECT_EQ(item.image->sprite, "spray_screen");
+  EXPECT_EQ(item.rect.min, hp::Vec2(0, 0));
+  EXPECT_EQ(item.rect.max(), ui.screenSize());
+  for (const char* panel : {"Canvas_Game/InterfaceMenu", "Canvas_Game/Rule", "Canvas_Game/ControllSlider"}) {
+    SCOPED_TRACE(panel);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const std::string path = drawn[i].graphic->gameObject().path();
+      if (path.rfind(panel, 0) == 0) {
+        EXPECT_GT(int(i), spray) << path << " is painted under the spray";
+      }
+    }
+    expectReachable(*w.e, panel);
   }
 }
 

@@ -75,8 +75,6 @@ TEST(Content, EverySceneDrawsOnlyFigureKindsAndPicturesTheGameHas) {
   EXPECT_GE(drawn.kinds.size(), 6u);  // the menu's pair and the school's characters
   for (const std::string& kind : drawn.kinds) EXPECT_TRUE(e->system<hp::FigureKinds>().knows(kind)) << kind;
   const auto sprites = std::filesystem::path(HP_SOURCE_DIR "/data/sprites");
-  // The soda can's shot has no picture yet: it is drawn as a quad of its colour.
-  drawn.sprites.erase("spray");
   EXPECT_GE(drawn.sprites.size(), 6u);
   for (const std::string& name : drawn.sprites)
     EXPECT_TRUE(e->system<hp::PictureBook>().draw(name) || std::filesystem::exists(sprites / (name + ".png"))) << name;
