@@ -29,6 +29,9 @@ ads::FillProfile readProfile(const DataReader& r, const std::string& name) {
   ads::FillProfile f;
   f.name = name;
   f.fillRate = r.number(p + "fill_rate", 0, 1);
+  f.rewardedFillRate = r.number(p + "rewarded_fill_rate", 0, 1);
+  f.videosOnAsk = r.flag(p + "videos_on_ask");
+  f.holdsUnfilled = r.flag(p + "holds_unfilled");
   f.latencyMin = r.number(p + "latency_min_s", 0, kHour);
   f.latencyMax = r.number(p + "latency_max_s", f.latencyMin, kHour);
   f.syncFailRate = r.number(p + "sync_fail_rate", 0, 1);

@@ -17,7 +17,7 @@ namespace hp::scenes {
 inline constexpr int kAdsSortOrder = 1000;
 
 // The profiles a run can be given by name.
-inline const char* const kAdsProfiles[] = {"always", "never", "flaky", "slow", "refusing"};
+inline const char* const kAdsProfiles[] = {"desktop", "always", "never", "flaky", "slow", "refusing"};
 
 struct AdsData {
   struct Kestra {

@@ -5,10 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/JoystickX.h"
 #include "game/gameplay/Rule.h"
 #include "game/gameplay/TouchPanel.h"
-#include "game/hud/Canvas_Game.h"
 #include "scenes/level/level_builder.h"
 
 namespace hp::scenes {

@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/Sing_Game.h"
 #include "game/npc/Item_DOdiv.h"
 #include "game/npc/Ncp_Director.h"

@@ -1,4 +1,4 @@
-// Commands that move the game on: frames, the UI, keys, operations by name, screenshots, quitting.
+// Commands that move the game on: frames, the UI, keys, operations by name, screenshots, focus, quitting.
 // Input goes through the real frame: an action queues its events and runs the frame that takes them,
 // so the next command already sees the effect.
 #include <cmath>
@@ -152,6 +152,13 @@ Json screenshot(Context& ctx, const Request& r) {
   return out;
 }
 
+// What the window sends when it loses or regains the focus, at once, between frames.
+Json focus(Context& ctx, const Request& r) {
+  bool focused = r.boolean("focused");
+  ctx.engine.sendFocusChange(focused);
+  return {{"focused", focused}};
+}
+
 Json quit(Context& ctx, const Request&) {
   ctx.engine.requestQuit();
   return Json::object();
@@ -176,6 +183,7 @@ void addDriveCommands(CommandTable& t) {
   t["key"] = key;
   t["call"] = call;
   t["screenshot"] = screenshot;
+  t["focus"] = focus;
   t["quit"] = quit;
 }
 

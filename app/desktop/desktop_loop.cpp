@@ -22,6 +22,9 @@ using Clock = FrontEnd::Clock;
 const Clock::time_point kProgramStart = Clock::now();
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
+// Frames a second when nothing else paces the loop: without vsync an idle menu would otherwise spin
+// every core it can get.
+constexpr int kDefaultFpsCap = 60;
 
 WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
   WindowConfig c;
@@ -32,13 +35,22 @@ WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
   return c;
 }
 
+// --fps-cap wins (0: none); else the display's vsync paces the frames, or failing that the default cap.
+int fpsCap(const Options& opt, const Window& window) {
+  if (opt.fpsCap) return *opt.fpsCap;
+  if (window.vsync()) return 0;
+  log::info("window: no vsync, so at most " + std::to_string(kDefaultFpsCap) +
+            " frames a second (--fps-cap N sets another cap, 0 none)");
+  return kDefaultFpsCap;
+}
+
 // Frames until the game quits or a budget is spent; each one is drawn by the front end.
-void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& stop, FrontEnd& front) {
+void runFrames(Engine& engine, const Options& opt, int cap, const std::function<bool()>& stop, FrontEnd& front) {
   const bool shot = !opt.screenshot.empty();
   const long frameBudget = opt.frames.value_or(shot ? 1 : LONG_MAX);
   const double secondBudget = opt.seconds.value_or(opt.benchRender ? 10.0 : 1e300);
-  const auto capStep = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(opt.fpsCap.value_or(0) > 0 ? 1.0 / *opt.fpsCap : 0.0));
+  const auto capStep =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap > 0 ? 1.0 / cap : 0.0));
   long frames = 0;
   double elapsed = 0;
   auto last = Clock::now();
@@ -76,7 +88,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
     if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
     return code;
   }
-  runFrames(engine, opt, stop, front);
+  runFrames(engine, opt, fpsCap(opt, *window), stop, front);
   if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
   if (front.captureFailed() && !opt.screenshot.empty()) {
     std::cerr << "hallpass: the screenshot could not be written (see the log)\n";

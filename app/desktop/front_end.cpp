@@ -69,7 +69,10 @@ void FrontEnd::frameDrawn() {
   if (shown) window_.swap();
   auto now = Clock::now();
   double seconds = std::chrono::duration<double>(now - lastSwap_).count();
-  if (swaps_++ > 0) bench_.frame(seconds);
+  if (swaps_++ == 0)
+    bench_.firstSwap();
+  else
+    bench_.frame(seconds);
   bench_.sceneDrawn(engine_.scenes().activeScene().name, std::chrono::duration<double>(now - programStart_).count());
   overlay_.record(float(seconds));
   lastSwap_ = now;
@@ -150,18 +153,19 @@ void FrontEnd::pointer(PointerPhase phase, int x, int y) {
 }
 
 // A minimised window is the app in the background, and restoring it brings the app back (the ad
-// networks show an app-open ad then); focus alone only pauses.
+// networks show an app-open ad then); focus alone only pauses. Not every window manager takes the
+// focus away from a minimised window, so minimising loses it here too.
 void FrontEnd::minimised(bool on) {
   if (on == minimised_) return;
   minimised_ = on;
+  if (on) focus(false);
   ads::mobile::reportAppState(engine_, on ? ads::mobile::AppState::Background : ads::mobile::AppState::Foreground);
 }
 
 void FrontEnd::focus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  engine_.sendApplicationFocus(focused);
-  engine_.sendApplicationPause(!focused);  // the audio system holds every voice while paused
+  engine_.sendFocusChange(focused);  // the audio system holds every voice while paused
 }
 
 }  // namespace hp::app

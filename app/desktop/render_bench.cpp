@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <ctime>
 #include <numeric>
 #include <string>
 
@@ -25,7 +26,16 @@ double percentile(std::vector<double> sorted, double p) {
   return sorted[std::min(i, sorted.size() - 1)];
 }
 
+// Processor time of all the process's threads (the GL driver draws on threads of its own).
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
+
+void RenderBench::firstSwap() { cpuAtFirstSwap_ = processCpuSeconds(); }
 
 void RenderBench::sceneDrawn(const std::string& scene, double secondsSinceProgramStart) {
   for (auto& [name, seconds] : firstDrawn_)
@@ -55,6 +65,8 @@ void RenderBench::report(std::ostream& out, glm::ivec2 size) const {
       << " per second\n";
   out << "frame time ms: min " << fixed(ms.front()) << ", median " << fixed(percentile(ms, 0.5)) << ", p99 "
       << fixed(percentile(ms, 0.99)) << ", max " << fixed(ms.back()) << "\n";
+  double cpu = processCpuSeconds() - cpuAtFirstSwap_;
+  out << "cpu: " << fixed(cpu) << " s over those frames, " << fixed(cpu * 1000 / total) << " of a core\n";
   out << "memory: rss " << statusKb("VmRSS") / 1024 << " MB, peak " << statusKb("VmHWM") / 1024 << " MB\n";
 }
 

@@ -52,8 +52,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     error = reinterpret_cast<const char*>(glewGetErrorString(rc));
     return nullptr;
   }
-  if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
-    log::info("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
+  w->vsync_ = SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) == 0 && config.vsync;
+  if (config.vsync && !w->vsync_) log::info("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
   log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;

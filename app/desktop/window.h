@@ -26,6 +26,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   SDL_Window* handle() const { return window_; }
+  // The swaps wait for the display: asked for, and the display took it.
+  bool vsync() const { return vsync_; }
   glm::ivec2 drawableSize() const;
   // Drawable pixels per window point, for mouse and touch positions.
   Vec2 pixelScale() const;
@@ -36,6 +38,7 @@ class Window {
   Window() = default;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  bool vsync_ = false;
 };
 
 }  // namespace hp::app

@@ -86,6 +86,12 @@ class Engine {
   bool shutdown();
   void sendApplicationPause(bool paused);
   void sendApplicationFocus(bool focused);
+  // A desktop window losing or regaining focus: the focus call, then the pause (the app goes to the
+  // background with it).
+  void sendFocusChange(bool focused) {
+    sendApplicationFocus(focused);
+    sendApplicationPause(!focused);
+  }
   bool applicationPaused() const { return appPaused_; }
   // True while a whole scene goes at once (scene load, shutdown): systems skip side effects aimed at
   // objects that are about to go with it (contact exits, for one).

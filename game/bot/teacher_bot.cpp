@@ -9,8 +9,8 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/Sing_Game.h"
-#include "game/hud/Canvas_Game.h"
 
 namespace hp::bot {
 namespace {

@@ -8,6 +8,7 @@
 #include "game/ads/AdsController.h"
 #include "game/shell/GamePause.h"
 #include "game/shell/MultiSceneManager.h"
+#include "platform/ads/ad_networks.h"
 
 namespace {
 
@@ -101,11 +102,17 @@ void Shop::MY_GamePause(bool isPause) {
   go_PanelPause->setActive(isPause);
 }
 
-void Shop::UA_Open() { go_PanelShop->setActive(true); }
+// The open coin shop is where the player asks for videos: the ad networks hear so, since a profile
+// may fill rewarded videos only there.
+void Shop::UA_Open() {
+  go_PanelShop->setActive(true);
+  engine().system<hp::ads::AdNetworks>().offerVideos(true);
+}
 
 void Shop::UA_Close() {
   go_PanelShop->setActive(false);
   go_PanelError->setActive(false);
+  engine().system<hp::ads::AdNetworks>().offerVideos(false);
 }
 
 void Shop::UA_GetForWatchAds() {

@@ -6,8 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/GameplayManager.h"
-#include "game/hud/Canvas_Game.h"
 #include "game/shell/GamePause.h"
 #include "game/shell/MultiSceneManager.h"
 

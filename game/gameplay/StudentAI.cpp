@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/GameplayManager.h"
 #include "game/gameplay/RoomEnter.h"
 #include "game/gameplay/Sing_Game.h"
 #include "game/gameplay/point_choice.h"
-#include "game/hud/Canvas_Game.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "engine/core/prefs.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/Boost.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/Door.h"
 #include "game/gameplay/GameplayManager.h"
 #include "game/gameplay/Sing_Game.h"
 #include "game/gameplay/StudentAI.h"
-#include "game/hud/Canvas_Game.h"
 
 namespace {
 constexpr float kBoostScreenSeconds = 3;

@@ -5,7 +5,7 @@
 #include "engine/core/prefs.h"
 #include "game/ads/AdsController.h"
 #include "game/coins/Shop.h"
-#include "game/results/GameServicesCalls.h"
+#include "game/shell/GameServicesCalls.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {

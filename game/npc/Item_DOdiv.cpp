@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/Sing_Game.h"
-#include "game/hud/Canvas_Game.h"
 
 namespace {
 void enableSpray(bool on) {

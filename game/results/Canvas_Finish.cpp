@@ -4,7 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/results/Finish.h"
-#include "game/results/GameServicesCalls.h"
+#include "game/shell/BestTimes.h"
+#include "game/shell/GameServicesCalls.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -18,18 +19,17 @@ struct DifficultyRow {
   const char* info;
   Report timeAchievement;
   int timeLimit;  // seconds; a won game within it earns the time achievement
-  const char* bestTimeKey;
   Submit leaderboard;
   const char* winFlagKey;
   WinReport win;
 };
 
 constexpr DifficultyRow kRows[] = {
-    {"EASY", "Difficulty is \"easy\"", &GameServicesCalls::MY_Seconds_30_Easy, 30, "Best Time - Easy",
+    {"EASY", "Difficulty is \"easy\"", &GameServicesCalls::MY_Seconds_30_Easy, 30,
      &GameServicesCalls::MY_Leaderboard_TimeEasy, "Achievements - Win Easy", &GameServicesCalls::MY_Win_Easy},
-    {"NORMAL", "Difficulty is \"normal\"", &GameServicesCalls::MY_Seconds_50_Normal, 50, "Best Time - Normal",
+    {"NORMAL", "Difficulty is \"normal\"", &GameServicesCalls::MY_Seconds_50_Normal, 50,
      &GameServicesCalls::MY_Leaderboard_TimeNormal, "Achievements - Win Normal", &GameServicesCalls::MY_Win_Normal},
-    {"HARD", "Difficulty is \"hard\"", &GameServicesCalls::MY_Seconds_60_Hard, 60, "Best Time - Hard",
+    {"HARD", "Difficulty is \"hard\"", &GameServicesCalls::MY_Seconds_60_Hard, 60,
      &GameServicesCalls::MY_Leaderboard_TimeHard, "Achievements - Win Hard", &GameServicesCalls::MY_Win_Hard},
 };
 constexpr const char* kWinSpeedModeKey = "Achievements - Win Speed Mode";
@@ -48,14 +48,15 @@ std::string keepBestTime(hp::Prefs& prefs, const DifficultyRow& row, const Finis
                      " s); it is not taken as a best time");
   auto* services = GameServicesCalls::Attached();
   if (counts && result.timeCounter <= row.timeLimit && services) (services->*row.timeAchievement)();
-  int best = prefs.getInt(row.bestTimeKey, Canvas_Finish::kNoBestTime);
+  const char* bestTimeKey = BestTimes::BestTimeKey(result.levelDifficulty);
+  int best = prefs.getInt(bestTimeKey, BestTimes::kNoBestTime);
   if (counts && result.timeCounter < best) {
-    prefs.setInt(row.bestTimeKey, result.timeCounter);
+    prefs.setInt(bestTimeKey, result.timeCounter);
     best = result.timeCounter;
     hp::log::error(Canvas_Finish::kNewBestTimeLog);
     if (services) (services->*row.leaderboard)(best);
   }
-  return best == Canvas_Finish::kNoBestTime ? "--:--" : Canvas_Finish::_TimeRender(best);
+  return best == BestTimes::kNoBestTime ? "--:--" : Canvas_Finish::_TimeRender(best);
 }
 
 // A win achievement is sent once per installation, and only counts as sent once the service has
@@ -66,11 +67,6 @@ void sendOnce(hp::Prefs& prefs, const char* flagKey, WinReport report) {
 }
 
 }  // namespace
-
-const char* Canvas_Finish::BestTimeKey(int difficulty) {
-  const DifficultyRow* row = rowOf(difficulty);
-  return row ? row->bestTimeKey : nullptr;
-}
 
 Canvas_Finish::Canvas_Finish() {
   expose("UA_Menu", [this] { UA_Menu(); });
@@ -109,11 +105,6 @@ void Canvas_Finish::_SendAchievements() {
   if (result.speedMode == 2) sendOnce(prefs, kWinSpeedModeKey, &GameServicesCalls::MY_Win_SpeedMode);
   if (MultiSceneManager::This()->GetIsNightMode())
     sendOnce(prefs, kWinNightModeKey, &GameServicesCalls::MY_Win_IsNightMode);
-}
-
-std::string Canvas_Finish::_TimeRender(int seconds) {
-  auto twoDigits = [](int part) { return (part <= 9 ? "0" : "") + std::to_string(part); };
-  return twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60);
 }
 
 void Canvas_Finish::UA_Menu() { MultiSceneManager::This()->LoadScene("Menu"); }

@@ -6,10 +6,10 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/shell/BestTimes.h"
 
 class Canvas_Finish : public hp::Component {
  public:
-  static constexpr int kNoBestTime = 2147000000;  // what an absent best time reads as
   static constexpr float kShowResultDelay = 2.3f;
   static constexpr float kPanelDelay = 0.7f;
   static constexpr const char* kNewBestTimeLog = "ОТПРАВИТЬ ДОСТИЖЕНИЕ В ЛИДЕРБОРД";
@@ -28,10 +28,8 @@ class Canvas_Finish : public hp::Component {
   void UA_OpenLeaderboard();
   void UA_OpenAchievements();
 
-  // Minutes and seconds, each at least two digits: 75 -> "01:15", 6000 -> "100:00".
-  static std::string _TimeRender(int seconds);
-  // The store key of a difficulty's best time (0 easy, 1 normal, 2 hard), null for another number.
-  static const char* BestTimeKey(int difficulty);
+  // Minutes and seconds, written as the game-services screens write a time (BestTimes).
+  static std::string _TimeRender(int seconds) { return BestTimes::TimeText(seconds); }
 
  private:
   void _ShowResult();

@@ -1,7 +1,7 @@
 #include "game/results/Finish.h"
 
 #include "engine/core/prefs.h"
-#include "game/results/GameServicesCalls.h"
+#include "game/shell/GameServicesCalls.h"
 #include "game/shell/MultiSceneManager.h"
 
 void Finish::awake() {

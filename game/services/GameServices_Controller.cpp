@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "game/results/Canvas_Finish.h"
+#include "game/shell/BestTimes.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -163,7 +163,7 @@ void GameServices_Controller::MY_Leaderboard_TimeNormal(long long score) { _Subm
 void GameServices_Controller::MY_Leaderboard_TimeHard(long long score) { _SubmitBestTime(2, score); }
 
 void GameServices_Controller::_SubmitBestTime(int difficulty, long long seconds) {
-  const std::string sentKey = std::string(sentPrefix) + Canvas_Finish::BestTimeKey(difficulty);
+  const std::string sentKey = std::string(sentPrefix) + BestTimes::BestTimeKey(difficulty);
   _SubmitLeaderboardScore(TIME_EASY + difficulty, seconds, [this, sentKey, seconds] {
     prefs().setInt(sentKey, int(seconds));
   });
@@ -171,10 +171,10 @@ void GameServices_Controller::_SubmitBestTime(int difficulty, long long seconds)
 
 void GameServices_Controller::_SendStoredBestTimes() {
   for (int d = TIME_EASY; d <= TIME_HARD; ++d) {
-    const char* key = Canvas_Finish::BestTimeKey(d);
-    const int best = prefs().getInt(key, Canvas_Finish::kNoBestTime);
-    const int sent = prefs().getInt(std::string(sentPrefix) + key, Canvas_Finish::kNoBestTime);
-    if (best != Canvas_Finish::kNoBestTime && best != sent) _SubmitBestTime(d, best);
+    const char* key = BestTimes::BestTimeKey(d);
+    const int best = prefs().getInt(key, BestTimes::kNoBestTime);
+    const int sent = prefs().getInt(std::string(sentPrefix) + key, BestTimes::kNoBestTime);
+    if (best != BestTimes::kNoBestTime && best != sent) _SubmitBestTime(d, best);
   }
 }
 void GameServices_Controller::MY_Leaderboard_NumberOfLaunches(long long score) {

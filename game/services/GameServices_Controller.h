@@ -11,8 +11,8 @@
 
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
-#include "game/results/GameServicesCalls.h"
 #include "game/services/GameServices_Screens.h"
+#include "game/shell/GameServicesCalls.h"
 #include "game/shell/Singleton.h"
 #include "platform/gameservices/local_service.h"
 #include "platform/net/http_date.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "engine/core/game_object.h"
-#include "game/results/Canvas_Finish.h"
+#include "game/shell/BestTimes.h"
 
 using hp::gameservices::LocalService;
 using hp::gameservices::Screen;
@@ -58,6 +58,6 @@ std::string GameServices_Screens::UnlockedText(std::int64_t at) {
 
 std::string GameServices_Screens::ScoreText(const hp::gameservices::Leaderboard& board, std::int64_t score) {
   if (board.format == hp::gameservices::ScoreFormat::Time && score >= 0 && score <= INT32_MAX)
-    return Canvas_Finish::_TimeRender(int(score));
+    return BestTimes::TimeText(int(score));
   return std::to_string(score);
 }

@@ -1,6 +1,7 @@
 #include "platform/ads/ad_networks.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hp::ads {
 namespace {
@@ -25,7 +26,7 @@ bool Dice::chance(double rate) {
   return rng_.value() < rate;
 }
 
-bool Dice::fills() { return chance(profile().fillRate); }
+bool Dice::fills(bool rewarded) { return chance(rewarded ? profile().rewardedFillRate : profile().fillRate); }
 bool Dice::failsAtOnce() { return chance(profile().syncFailRate); }
 bool Dice::showFails() { return chance(profile().showFailRate); }
 bool Dice::initFails() { return chance(profile().initFailRate); }
@@ -38,13 +39,36 @@ void AdNetworks::later(double seconds, std::function<void()> fn) {
   pending_.push_back(Pending{now() + std::max(0.0, seconds), engine_.time().frameCount, nextOrder_++, std::move(fn)});
 }
 
-void AdNetworks::decideLoad(Dice& dice, std::function<void(bool filled, bool atOnce)> answer) {
-  bool fill = dice.fills();
+void AdNetworks::decideLoad(Dice& dice, bool rewarded, LoadAnswer answer, std::function<void()> withdraw) {
+  bool onAsk = rewarded && dice.videosOnAsk();
+  if (onAsk && !videosOffered_) {
+    waitingForOffer_.push_back({&dice, std::move(answer), std::move(withdraw)});
+    return;
+  }
+  bool fill = dice.fills(rewarded);
   if (!fill && dice.failsAtOnce()) {
     answer(false, true);
     return;
   }
-  later(dice.latency(), [answer = std::move(answer), fill] { answer(fill, false); });
+  if (!fill && dice.holdsUnfilled()) return;
+  later(dice.latency(), [this, &dice, onAsk, fill, answer = std::move(answer), withdraw = std::move(withdraw)] {
+    if (onAsk && !videosOffered_) {  // the player left before the answer came
+      waitingForOffer_.push_back({&dice, answer, withdraw});
+      return;
+    }
+    if (onAsk && fill && withdraw) offered_.push_back(withdraw);
+    answer(fill, false);
+  });
+}
+
+void AdNetworks::offerVideos(bool offered) {
+  if (offered == videosOffered_) return;
+  videosOffered_ = offered;
+  if (offered) {
+    for (auto& a : std::exchange(waitingForOffer_, {})) decideLoad(*a.dice, true, a.answer, a.withdraw);
+  } else {
+    for (auto& withdraw : std::exchange(offered_, {})) withdraw();
+  }
 }
 
 void AdNetworks::afterUpdate(float) {

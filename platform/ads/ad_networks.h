@@ -23,7 +23,9 @@ class AdNetworks;
 class Dice {
  public:
   Dice(const AdNetworks& hub, std::string network);
-  bool fills();
+  bool fills(bool rewarded);
+  bool videosOnAsk() const { return profile().videosOnAsk; }
+  bool holdsUnfilled() const { return profile().holdsUnfilled; }
   bool failsAtOnce();  // a failed load answered inside the call
   bool showFails();
   bool initFails();
@@ -54,10 +56,17 @@ class AdNetworks : public System {
 
   // Runs `fn` on a later frame, once `seconds` of unscaled time have passed.
   void later(double seconds, std::function<void()> fn);
+  using LoadAnswer = std::function<void(bool filled, bool atOnce)>;
   // Decides one load with `dice` and answers `answer(filled, atOnce)`: a network that is down says
-  // so inside this call (atOnce); every other answer comes on a later frame, after the latency.
-  void decideLoad(Dice& dice, std::function<void(bool filled, bool atOnce)> answer);
+  // so inside this call (atOnce); every other answer comes on a later frame, after the latency. A
+  // rewarded video that a profile gives only on the player's asking waits until videos are offered;
+  // `withdraw` takes it back (as a failed load of the network's own) when the offer ends unshown.
+  void decideLoad(Dice& dice, bool rewarded, LoadAnswer answer, std::function<void()> withdraw = {});
   std::size_t pendingCount() const { return pending_.size(); }
+
+  // The player is where rewarded videos are offered (the coin shop is open), or has left it.
+  void offerVideos(bool offered);
+  bool videosOffered() const { return videosOffered_; }
 
   // A network's state, made on first use as T(AdNetworks&).
   template <class T>
@@ -81,6 +90,14 @@ class AdNetworks : public System {
   NetworkSettings settings_;
   AdStage stage_;
   std::vector<Pending> pending_;
+  struct Asked {
+    Dice* dice;
+    LoadAnswer answer;
+    std::function<void()> withdraw;
+  };
+  std::vector<Asked> waitingForOffer_;           // rewarded loads to decide once videos are offered
+  std::vector<std::function<void()>> offered_;  // takes back each video filled during this offer
+  bool videosOffered_ = false;
   std::uint64_t nextOrder_ = 0;
   std::map<std::type_index, std::shared_ptr<void>> networks_;
 };

@@ -121,7 +121,7 @@ void Service::load(const std::string& placementId, LoadListener* listener) {
   }
   Placement& p = placements_[placementId];
   p.loading = true;
-  hub_.decideLoad(dice_, [this, alive, listener, placementId](bool filled, bool atOnce) {
+  auto answer = [this, alive, listener, placementId](bool filled, bool atOnce) {
     Placement& q = placements_[placementId];
     q.loading = false;
     q.ready = filled;
@@ -132,7 +132,14 @@ void Service::load(const std::string& placementId, LoadListener* listener) {
       listener->onAdsFailedToLoad(placementId, LoadError::InternalError, "No connection to the ads service");
     else
       listener->onAdsFailedToLoad(placementId, LoadError::NoFill, "No ad to show for this placement");
-  });
+  };
+  auto withdraw = [this, alive, listener, placementId] {
+    Placement& q = placements_[placementId];
+    if (!q.ready) return;
+    q.ready = false;
+    if (*alive) listener->onAdsFailedToLoad(placementId, LoadError::NoFill, "The ad is no longer available");
+  };
+  hub_.decideLoad(dice_, formatOf(placementId) == AdFormat::Rewarded, answer, withdraw);
 }
 
 void Service::show(const std::string& placementId, ShowListener* listener) {

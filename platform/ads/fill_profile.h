@@ -9,7 +9,14 @@ namespace hp::ads {
 
 struct FillProfile {
   std::string name;
-  double fillRate = 1;      // share of loads that get an ad [Limit: 0..1]
+  double fillRate = 1;      // share of loads of interstitials, banners and app-open ads that get an ad [Limit: 0..1]
+  double rewardedFillRate = 1;  // share of loads of rewarded videos that get one [Limit: 0..1]
+  // Rewarded videos are loaded only while the player is where videos are offered (the coin shop),
+  // and a video not shown by the time the player leaves is taken back.
+  bool videosOnAsk = false;
+  // A load that gets nothing is never answered, as a network without demand keeps the request open,
+  // so nobody retries it.
+  bool holdsUnfilled = false;
   double latencyMin = 0.5;  // unscaled seconds from a load (or an initialisation) to its answer [Limit: >= 0]
   double latencyMax = 1.5;  // [Limit: >= latencyMin]
   double syncFailRate = 0;  // share of failed loads answered inside the load call, as offline SDKs do [Limit: 0..1]

@@ -83,7 +83,7 @@ void Sdk::load(std::map<std::string, Unit>& units, const std::string& adUnitId, 
     return;
   }
   unit.loading = true;
-  hub_.decideLoad(dice_, [&units, &events, adUnitId](bool filled, bool atOnce) {
+  auto answer = [&units, &events, adUnitId](bool filled, bool atOnce) {
     Unit& u = units[adUnitId];
     u.loading = false;
     u.ready = filled;
@@ -92,7 +92,14 @@ void Sdk::load(std::map<std::string, Unit>& units, const std::string& adUnitId, 
     else
       events.onAdLoadFailedEvent.invoke(adUnitId,
                                         atOnce ? ErrorInfo{-1009, "No connection"} : ErrorInfo{204, "No fill"});
-  });
+  };
+  auto withdraw = [&units, &events, adUnitId] {
+    Unit& u = units[adUnitId];
+    if (!u.ready) return;
+    u.ready = false;
+    events.onAdLoadFailedEvent.invoke(adUnitId, ErrorInfo{204, "No fill: the ad is no longer available"});
+  };
+  hub_.decideLoad(dice_, &units == &rewarded_, answer, withdraw);
 }
 
 template <class Events>
@@ -159,7 +166,7 @@ void Sdk::createBanner(const std::string& adUnitId, BannerPosition position) {
 }
 
 void Sdk::loadBanner(const std::string& adUnitId) {
-  hub_.decideLoad(dice_, [this, adUnitId](bool filled, bool) {
+  hub_.decideLoad(dice_, false, [this, adUnitId](bool filled, bool) {
     auto it = banners_.find(adUnitId);
     if (it == banners_.end()) return;
     if (!filled) {

@@ -26,18 +26,19 @@ double lengthOf(const AdLengths& l, AdFormat f) {
   return l.interstitial;
 }
 
-// Decides one load: `answer` gets no error for a fill.
-void decideLoad(MobileNetwork& net, const std::string& adUnitId, std::function<void(std::optional<AdError>)> answer) {
+// Decides one load: `answer` gets no error for a fill. `withdraw` takes a rewarded video back.
+void decideLoad(MobileNetwork& net, const std::string& adUnitId, bool rewarded,
+                std::function<void(std::optional<AdError>)> answer, std::function<void()> withdraw = {}) {
   if (adUnitId.empty()) {
     net.hub.later(0, [answer] { answer(AdError{1, "Invalid request: the ad unit id is empty"}); });
     return;
   }
-  net.hub.decideLoad(net.dice, [answer](bool filled, bool atOnce) {
+  net.hub.decideLoad(net.dice, rewarded, [answer](bool filled, bool atOnce) {
     if (filled)
       answer(std::nullopt);
     else
       answer(atOnce ? AdError{2, "Network error: no connection"} : AdError{3, "No fill"});
-  });
+  }, std::move(withdraw));
 }
 
 ScreenSpot spotOf(AdPosition p) {
@@ -59,12 +60,19 @@ void FullScreenAd::requestLoad(bool holdUntilAnswered) {
   state_ = State::Loading;
   std::weak_ptr<FullScreenAd> weak = weak_from_this();
   std::shared_ptr<FullScreenAd> held = holdUntilAnswered ? shared_from_this() : nullptr;
-  decideLoad(network(hub_), adUnitId_, [weak, held](std::optional<AdError> error) {
+  auto answer = [weak, held](std::optional<AdError> error) {
     auto self = weak.lock();
     if (!self) return;
     self->state_ = error ? State::Idle : State::Loaded;
     self->loadAnswered(error);
-  });
+  };
+  auto withdraw = [weak] {
+    auto self = weak.lock();
+    if (!self || self->state_ != State::Loaded) return;
+    self->state_ = State::Idle;
+    self->loadAnswered(AdError{3, "No fill: the ad is no longer available"});
+  };
+  decideLoad(network(hub_), adUnitId_, format_ == AdFormat::Rewarded, answer, withdraw);
 }
 
 void FullScreenAd::requestShow() {
@@ -163,7 +171,7 @@ void BannerView::loadAd(const AdRequest&) {
   if (destroyed_ || loading_) return;
   loading_ = true;
   std::weak_ptr<BannerView> weak = weak_from_this();
-  decideLoad(network(hub_), adUnitId_, [weak](std::optional<AdError> error) {
+  decideLoad(network(hub_), adUnitId_, false, [weak](std::optional<AdError> error) {
     auto self = weak.lock();
     if (!self || self->destroyed_) return;
     self->loading_ = false;

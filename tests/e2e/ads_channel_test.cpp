@@ -1,5 +1,6 @@
 // Ads through the automation channel, on the real binary: a rewarded video watched from the coin
-// shop adds 20 coins, and quitting from the menu with no ads at all still ends the process.
+// shop adds 20 coins, quitting from the menu with no ads at all still ends the process, and the
+// desktop's default profile shows no ad the player did not ask for.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -33,14 +34,16 @@ struct Session {
   std::vector<json> answers;
 };
 
+// `ads` names the fill profile; empty: no --ads flag, the build's default.
 Session control(const hp::test::TempDir& dir, const std::string& ads, const std::vector<json>& commands) {
   std::string input;
   for (auto& c : commands) input += c.dump() + "\n";
   Session s;
   // Port 9 refuses at once: no network date, so the stored allowance stands.
-  s.process = hp::test::runGame({"--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot, "--ads", ads,
-                                 "--seed", "11", "--date-url", "http://127.0.0.1:9/"},
-                                {.env = {}, .input = input});
+  std::vector<std::string> args{"--control", "--data-dir", dir.path().string(), "--data-root", kDataRoot,
+                                "--seed", "11", "--date-url", "http://127.0.0.1:9/"};
+  if (!ads.empty()) args.insert(args.end(), {"--ads", ads});
+  s.process = hp::test::runGame(args, {.env = {}, .input = input});
   std::istringstream out(s.process.out);
   for (std::string line; std::getline(out, line);) s.answers.push_back(json::parse(line, nullptr, false));
   return s;
@@ -89,6 +92,63 @@ TEST(AdsChannel, QuittingFromTheMenuWithNoAdsEndsTheProcess) {
   ASSERT_EQ(s.answers.size(), 4u) << s.process.out << "\n" << s.process.err;
   EXPECT_EQ(s.answers.back()["ok"], true) << s.answers.back();
   EXPECT_EQ(s.answers.back()["quit"], true) << "the game quit on the click, with no video to watch";
+}
+
+// A new player on the default profile: no app-open ad over the news, no banner over the menu, no
+// interstitial at a game's start or on the way back, and quitting (after a visit to the coin shop,
+// whose video was taken back when it closed) ends the run at once. The shop's video still pays.
+TEST(AdsChannel, TheDefaultProfileShowsOnlyTheVideosThePlayerAsksFor) {
+  ASSERT_EQ(hp::scenes::loadAds(kDataRoot).profile, "desktop");
+  hp::test::TempDir dir;
+  {
+    auto store = hp::Prefs::open(dir / "settings.db");  // with no network date no day brings videos
+    ASSERT_TRUE(store.prefs) << store.error;
+    store.prefs->setInt(Shop::watchAdsAwailableCountKey, 3);
+    ASSERT_TRUE(store.prefs->save());
+  }
+  const std::string hud = "Canvas_Game/";
+  const std::string beforeStart = "Canvas_Menu/PanelSettingsBeforeStart/Card/";
+  const std::string shop = "Shop/PanelCoinShop/Card/";
+  auto noAd = [] {
+    return std::vector<json>{expectActive("AdsController/HouseAd", false),
+                             expectActive("AdsController/PanelPause", false),
+                             expectActive("AdsController/PanelAdsNotLoaded", false),
+                             expectActive("AdsController/Banners/Banner mobile ads", false),
+                             expectActive("AdsController/Banners/Banner mediation", false)};
+  };
+  std::vector<json> c{{{"cmd", "wait_scene"}, {"name", "WhatsNew"}}, advance(10)};
+  auto add = [&](std::vector<json> more) { c.insert(c.end(), more.begin(), more.end()); };
+  add(noAd());
+  add({{{"cmd", "call"}, {"path", "Canvas_WhatsNew"}, {"op", "UA_Close"}},
+       {{"cmd", "wait_scene"}, {"name", "Menu"}},
+       advance(3),
+       click("Canvas_Menu/PanelGift50Coins/ButtonThanks"),
+       advance(3)});
+  add(noAd());
+  add({click("Canvas_Menu/Main/Buttons/ButtonPlay"), click(beforeStart + "ButtonStart"),
+       {{"cmd", "wait_scene"}, {"name", "Game"}}, advance(3)});
+  add(noAd());
+  add({click(hud + "InterfaceMenu/ButtonPause"), click(hud + "PauseMenu/Card/ButtonExit"),
+       {{"cmd", "wait_scene"}, {"name", "Menu"}}, advance(3)});
+  add(noAd());
+  add({click("Canvas_Menu/Main/Coins/ButtonAddCoins"),
+       advance(1),
+       click(shop + "ButtonWatchAds"),
+       {{"cmd", "step"}, {"frames", 2}},
+       expectActive("AdsController/HouseAd", true),
+       advance(16),
+       click("AdsController/PanelPause/Card/ButtonContinue"),
+       expectInt("Shop : Goods", 70),
+       advance(1),
+       click(shop + "ButtonClose"),
+       click("Canvas_Menu/ButtonExit"),
+       advance(1),
+       click("Canvas_Menu/ExitConfirmation/ButtonYes")});
+  auto s = control(dir, "", c);
+  ASSERT_EQ(s.process.exitCode, 0) << s.process.err;
+  ASSERT_EQ(s.answers.size(), c.size()) << s.process.out << "\n" << s.process.err;
+  for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(s.answers[i]["ok"], true) << c[i] << " -> " << s.answers[i];
+  EXPECT_EQ(s.answers.back()["quit"], true) << "the click quit: no video stood between the player and the quit";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool bannerUp(AdsWorld& w, const std::string& network) {
 // ---- network 0 ----
 
 TEST(AdsKestraBanner, ShownByBuildIndexPastTheEndOfTheList) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.data.bannerInScene = {true, true, false};
   w.start();
   ASSERT_TRUE(w.waitFor([&] { return bannerUp(w, mobile::kNetworkName); }, 5)) << "Entry, index 0";
@@ -41,7 +41,7 @@ TEST(AdsKestraBanner, ShownByBuildIndexPastTheEndOfTheList) {
 
 // A tapped banner opens its ad and, when the player comes back, is replaced by a fresh one.
 TEST(AdsKestraBanner, ATappedBannerIsReplacedWhenThePlayerComesBack) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.data.bannerInScene = {true};
   w.start();
   ASSERT_TRUE(w.waitFor([&] { return bannerUp(w, mobile::kNetworkName); }, 5));
@@ -54,7 +54,7 @@ TEST(AdsKestraBanner, ATappedBannerIsReplacedWhenThePlayerComesBack) {
 }
 
 TEST(AdsKestraBanner, NoBannersWhenTheyAreNotUsed) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.data.useBanner = false;
   w.start();
   for (int i : {1, 2, 3, 4}) {
@@ -68,7 +68,7 @@ TEST(AdsKestraBanner, NoBannersWhenTheyAreNotUsed) {
 // Network 0's banner cannot load: the mediation banner stands in where banners show, and nowhere
 // else; once network 0's banner loads again it takes over.
 TEST(AdsKestraBanner, MediationBannerStandsInUnderTheSameRule) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.setNetwork(0, "flaky");
   w.net.overrides[mobile::kNetworkName].fillRate = 0;
   w.data.bannerInScene = {true, true, false};
@@ -145,7 +145,7 @@ class AdsAdapterReward : public ::testing::TestWithParam<RewardReport> {};
 
 TEST_P(AdsAdapterReward, PaysTheHandedOverActionOnce) {
   const RewardReport& r = GetParam();
-  AdsWorld w;
+  AdsWorld w("always");
   w.net.profile.duplicateRewardRate = r.twice;
   w.net.profile.rewardAfterCloseRate = r.afterClose;
   w.start().pastStartUp();
@@ -198,7 +198,7 @@ TEST(AdsMurrel, FailedLoadsBackOffAndASuccessResetsIt) {
   w.setNetwork(0, "never");
   w.setNetwork(2, "never");
   auto& down = w.net.overrides[mediation::kNetworkName];
-  down.fillRate = 0, down.latencyMin = down.latencyMax = 0, down.syncFailRate = 0;
+  down.fillRate = down.rewardedFillRate = 0, down.latencyMin = down.latencyMax = 0, down.syncFailRate = 0;
   w.e->system<AdNetworks>().configure(w.net);
   std::vector<double> interstitialFails, rewardedFails;
   auto& sdk = mediation::Sdk::get();
@@ -217,10 +217,10 @@ TEST(AdsMurrel, FailedLoadsBackOffAndASuccessResetsIt) {
   EXPECT_EQ(gaps(interstitialFails), want);
   EXPECT_EQ(gaps(rewardedFails), want);
 
-  down.fillRate = 1;
+  down.fillRate = down.rewardedFillRate = 1;
   w.e->system<AdNetworks>().configure(w.net);
   ASSERT_TRUE(w.waitFor([&] { return w.ready(1, false); }, 70));
-  down.fillRate = 0;
+  down.fillRate = down.rewardedFillRate = 0;
   w.e->system<AdNetworks>().configure(w.net);
   interstitialFails.clear();
   w.c().adsMurrel->MY_ShowInterstitial();
@@ -233,7 +233,7 @@ TEST(AdsMurrel, FailedLoadsBackOffAndASuccessResetsIt) {
 // The SDK reports itself ready inside the initialisation call when it already is: the adapter has
 // subscribed before it asks, so it does not wait for ever.
 TEST(AdsMurrel, AnSdkThatIsReadyAlreadyIsHeard) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.e->system<AdNetworks>().configure(w.net);
   auto& sdk = mediation::Sdk::get();
   sdk.setSdkKey(w.data.murrel.sdkKey);
@@ -246,7 +246,7 @@ TEST(AdsMurrel, AnSdkThatIsReadyAlreadyIsHeard) {
 
 // A reward event pays the action handed over with the last show, once.
 TEST(AdsMurrel, RewardEventsPayTheHandedOverActionOnce) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.start();
   auto& sdk = mediation::Sdk::get();
   auto reward = [&] {
@@ -287,7 +287,7 @@ class AdsPlexaRewarded : public ::testing::TestWithParam<PlexaCase> {};
 // Completed pays once, skipped warns and pays nothing, broken off part way warns; each reloads.
 TEST_P(AdsPlexaRewarded, CompletionStatesPayWarnAndReload) {
   const PlexaCase& pc = GetParam();
-  AdsWorld w;
+  AdsWorld w("always");
   w.start();
   auto& plexa = *w.c().adsPlexa;
   int paid = 0;
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A callback about a placement this adapter does not have changes nothing but the log.
 TEST(AdsPlexa, CallbacksAboutAnotherPlacementOnlyLog) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.start();
   auto& plexa = *w.c().adsPlexa;
   ASSERT_TRUE(w.waitFor([&] { return plexa.IsReadyInterstitial() && plexa.IsReadyRewarded(); }, 5));

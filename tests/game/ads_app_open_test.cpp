@@ -32,7 +32,7 @@ std::vector<std::string> appOpenLines(std::uint64_t mark) {
 }
 
 TEST(AdsAppOpen, ShownWhenTheLoadingStripEndsWithTheGamePausedUnderIt) {
-  AdsWorld w;
+  AdsWorld w("always");
   auto mark = hp::Log::get().mark();
   w.start();
   EXPECT_FALSE(appOpenUp(w)) << "nothing has loaded when the controller starts";
@@ -67,7 +67,7 @@ TEST(AdsAppOpen, LoadedAfterTheStripShowsOnTheNextForeground) {
 }
 
 TEST(AdsAppOpen, ForegroundAndBackground) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.start().pastStartUp();
   ASSERT_TRUE(w.waitFor([&] { return w.c().launchAds->ad != nullptr; }, 3));
   auto mark = hp::Log::get().mark();
@@ -94,7 +94,7 @@ TEST(AdsAppOpen, ForegroundAndBackground) {
 
 // Over an interstitial the app-open ad waits; the next return to the foreground shows it.
 TEST(AdsAppOpen, WaitsWhileAnotherAdIsUp) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.start().pastStartUp();
   w.waitAllReady();
   ASSERT_TRUE(w.waitFor([&] { return w.c().launchAds->ad != nullptr; }, 3));
@@ -116,7 +116,7 @@ TEST(AdsAppOpen, WaitsWhileAnotherAdIsUp) {
 // An app-open ad whose network never takes it down: after the controller's show timeout the game
 // goes on without it, and the next app-open ad loads.
 TEST(AdsAppOpen, AnAdThatNeverClosesGivesTheGameBackAfterTheShowTimeout) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.net.lengths.appOpen = 1e6;
   auto mark = hp::Log::get().mark();
   w.start();
@@ -136,7 +136,7 @@ TEST(AdsAppOpen, AnAdThatNeverClosesGivesTheGameBackAfterTheShowTimeout) {
 // A failed load is logged and ends app-open ads for the run; a failed presentation loads anew.
 TEST(AdsAppOpen, FailuresToLoadAndToPresent) {
   {
-    AdsWorld w;
+    AdsWorld w("always");
     w.setNetwork(0, "flaky");
     w.net.overrides[hp::ads::mobile::kNetworkName].fillRate = 0;
     w.net.overrides[hp::ads::mobile::kNetworkName].syncFailRate = 0;
@@ -149,7 +149,7 @@ TEST(AdsAppOpen, FailuresToLoadAndToPresent) {
     w.wait(5);
     EXPECT_EQ(w.c().launchAds->ad, nullptr) << "no new load is started";
   }
-  AdsWorld w;
+  AdsWorld w("always");
   w.start();
   ASSERT_TRUE(w.waitFor([&] { return w.c().launchAds->ad != nullptr; }, 3));
   w.net.profile.showFailRate = 1;

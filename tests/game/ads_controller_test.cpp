@@ -109,7 +109,7 @@ TEST(AdsRotation, TheOnlyReadyNetworkShowsEveryTime) {
 
 // A stored rotation that is no network number (an edited store) starts at network 0.
 TEST(AdsRotation, StoredValueOutOfRangeStartsAtNetworkZero) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.e->prefs().setInt(AdsController::currentInterstitialKey, -7);
   w.e->prefs().setInt(AdsController::currentRewardedKey, 2147483647);
   auto mark = hp::Log::get().mark();
@@ -127,7 +127,7 @@ struct SpeedMode : hp::Component {
 };
 
 TEST(AdsPause, SceneLoadAdPausesAfterTheSceneStartedAndGivesItsSpeedBack) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.sceneExtras["Game"] = [](hp::Engine& e) { e.createObject("Director").addComponent<SpeedMode>(); };
   w.start().pastStartUp();
   w.waitAllReady();
@@ -151,7 +151,7 @@ TEST(AdsPause, AnAdInsideAnotherPauseWakesTheGameOnlyWhenBothAreClosed) {
   const char* kWindow = "ShopWindow";
   for (bool windowFirst : {true, false}) {
     SCOPED_TRACE(windowFirst ? "the window closed first" : "the ad's pause closed first");
-    AdsWorld w;
+    AdsWorld w("always");
     w.start().pastStartUp();
     w.waitAllReady();
     w.e->time().timeScale = 2;
@@ -292,7 +292,7 @@ TEST(AdsShowFailure, AVideoAskedForWhileTheControllerWaitsComesAfterwards) {
   enum Ask { CoinShop, MenuQuit };
   for (Ask ask : {CoinShop, MenuQuit}) {
     SCOPED_TRACE(ask == CoinShop ? "the coin shop's video" : "the menu's quit");
-    AdsWorld w;
+    AdsWorld w("always");
     w.e->prefs().setInt(Shop::watchAdsAwailableCountKey, 3);
     w.start().pastStartUp();
     w.waitAllReady();
@@ -426,7 +426,7 @@ TEST(AdsQuit, QuitsAfterNetworkZerosInterstitialOrAtOnce) {
     none.c().MY_Quit();
     EXPECT_TRUE(none.e->quitRequested());
   }
-  AdsWorld w;
+  AdsWorld w("always");
   w.start().pastStartUp();
   w.waitAllReady();
   w.c().MY_Quit();
@@ -440,7 +440,7 @@ TEST(AdsQuit, QuitsAfterNetworkZerosInterstitialOrAtOnce) {
 // Network 0's after-close action runs when that interstitial closes, and never again when a later
 // interstitial fails to load.
 TEST(AdsQuit, AfterCloseActionRunsOnceOnly) {
-  AdsWorld w;
+  AdsWorld w("always");
   w.start().pastStartUp();
   w.waitAllReady();
   int runs = 0;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "'profiles.flaky.fill_rate' must be from 0 to 1, not 1.5"},
         BadData{"LatencyMaxBelowMin", "latency_max_s = 20.0", "latency_max_s = 2.0", 17,
                 "'profiles.slow.latency_max_s' must be from 8 to 3600, not 2"},
-        BadData{"UnknownDefault", "profile = \"always\"", "profile = \"sometimes\"", 11,
+        BadData{"UnknownDefault", "profile = \"desktop\"", "profile = \"sometimes\"", 11,
                 "'profile' names no profile of this file"},
         BadData{"ProfileMissing", "[profiles.slow]", "[profiles.sluggish]", 0,
                 "missing value 'profiles.slow.fill_rate'"}),

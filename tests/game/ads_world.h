@@ -57,7 +57,7 @@ struct AdsWorld {
   ads::NetworkSettings net;
   std::map<std::string, std::function<void(Engine&)>> sceneExtras;  // more objects in a scene
 
-  explicit AdsWorld(const std::string& profile = "always", std::uint64_t seed = 1,
+  explicit AdsWorld(const std::string& profile, std::uint64_t seed = 1,
                     std::unique_ptr<Prefs> prefs = nullptr)
       : e(makeEngine(std::move(prefs), seed)) {
     net = scenes::adsSettings(data, profile, seed);

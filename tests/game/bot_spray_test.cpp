@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/bot/teacher_bot.h"
-#include "game/hud/Canvas_Game.h"
+#include "game/gameplay/Canvas_Game.h"
 #include "tests/game/chase_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/coins/BonusesSystem_Controller.h"
 #include "game/coins/Shop.h"
+#include "game/menu/BonusesSystem_Controller.h"
 #include "tests/game/screens_world.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Pausing: the shared pause rule on its own, the pause menu freezing a real game and giving back its
-// speed mode, the pause menu, the shop window and the wallet's pause in any order, and leaving for
-// the menu without a result.
+// speed mode, the pause menu, the shop window and the wallet's pause in any order, a focus loss
+// opening the pause menu, and leaving for the menu without a result.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "game/shell/GamePause.h"
 #include "tests/game/hud_world.h"
+#include "tests/support/offline_game.h"
 
 namespace {
 
@@ -179,6 +180,14 @@ TEST(HudPauseMenu, TheGameRunsAgainAtItsSpeedOnlyOnceEveryPauseIsClosed) {
   }
 }
 
+// A game at speed mode 2 whose teacher steps on its own.
+HudSetup steppingAtDoubleSpeed() {
+  HudSetup s;
+  s.settings.speedMode = 2;
+  s.autoStep = true;
+  return s;
+}
+
 TEST(HudPauseMenu, ExitGoesToTheMenuAtNormalSpeedAndWritesNoResult) {
   struct Case {
     const char* name;
@@ -186,10 +195,7 @@ TEST(HudPauseMenu, ExitGoesToTheMenuAtNormalSpeedAndWritesNoResult) {
   };
   for (Case c : {Case{"from the pause menu", false}, Case{"with the shop window open too", true}}) {
     SCOPED_TRACE(c.name);
-    HudSetup s;
-    s.settings.speedMode = 2;
-    s.autoStep = true;
-    HudWorld w(s);
+    HudWorld w(steppingAtDoubleSpeed());
     w.wait(3);
     w.click(kPause);
     if (c.shopWindowToo) hud().UA_OpenShopWindow();
@@ -200,6 +206,66 @@ TEST(HudPauseMenu, ExitGoesToTheMenuAtNormalSpeedAndWritesNoResult) {
     for (const char* key : {"Game Result - Is Win", "Game Result - Time", "Game Result - Book Count"})
       EXPECT_FALSE(w.e->prefs().hasKey(key)) << key;
   }
+}
+
+// Alt-Tab or a minimised window in the middle of a game: the pause menu opens, and the game stays
+// frozen after the focus comes back until the player resumes it, then runs at its speed mode again.
+// A focus loss over a window that already freezes the game adds the pause menu over it.
+TEST(HudFocusLoss, OpensThePauseMenuAndTheGameWaitsForTheResumeNotForTheFocus) {
+  enum Before { Playing, PauseMenuOpen, ShopWindowOpen };
+  struct Case {
+    const char* name;
+    Before before;
+    float afterContinue;  // the time scale once the pause menu is closed
+  };
+  const Case cases[] = {
+      {"playing", Playing, 2},
+      {"the pause menu already open", PauseMenuOpen, 2},
+      {"the shop window open", ShopWindowOpen, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HudWorld w(steppingAtDoubleSpeed());
+    w.wait(2.5);
+    ASSERT_GT(hud().timeCount, 0);
+    if (c.before == PauseMenuOpen) w.click(kPause);
+    if (c.before == ShopWindowOpen) hud().UA_OpenShopWindow();
+    Snapshot before = snapshot();
+    w.e->sendFocusChange(false);
+    EXPECT_EQ(w.timeScale(), 0);
+    EXPECT_TRUE(w.shown("Canvas_Game/PauseMenu"));
+    EXPECT_FALSE(w.shown("Canvas_Game/InterfaceMenu"));
+    w.wait(3);
+    EXPECT_EQ(snapshot(), before) << "while unfocused";
+    w.e->sendFocusChange(true);
+    w.wait(3);
+    EXPECT_EQ(snapshot(), before) << "after the focus came back";
+    EXPECT_TRUE(w.shown("Canvas_Game/PauseMenu"));
+    w.click(kContinue);
+    EXPECT_EQ(w.timeScale(), c.afterContinue);
+    if (c.before == ShopWindowOpen) hud().UA_CloseShopWindow();
+    EXPECT_EQ(w.timeScale(), 2);
+    w.wait(2);
+    EXPECT_GT(hud().timeCount, before.seconds);
+  }
+}
+
+// The menu runs on as it was: no pause is taken and time goes on. No ad
+// network fills, so no ad's pause stands in the way.
+TEST(HudFocusLoss, OutsideAGameChangesNothing) {
+  auto e = makeEngine();
+  registerOffline(*e, "never");
+  e->loadFirstScene("Entry");
+  run(*e, 2);
+  e->scenes().loadScene("Menu");
+  run(*e, 2);
+  double before = e->time().time;
+  e->sendFocusChange(false);
+  run(*e, 60);
+  EXPECT_FALSE(e->system<GamePause>().paused());
+  EXPECT_EQ(e->time().timeScale, 1);
+  EXPECT_GT(e->time().time, before + 0.9);
+  EXPECT_EQ(e->scenes().activeScene().name, "Menu");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/coins/BonusesSystem_Controller.h"
 #include "game/links/SocialManager.h"
+#include "game/menu/BonusesSystem_Controller.h"
 #include "game/menu/Menu.h"
 #include "tests/game/screens_world.h"
 #include "tests/support/temp_dir.h"

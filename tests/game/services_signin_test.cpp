@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/results/Canvas_Finish.h"
+#include "game/shell/BestTimes.h"
 #include "tests/game/services_world.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,7 +168,7 @@ TEST(ServicesSignIn, BestTimesWonWhileSignedOutReachTheLeaderboardsAtTheNextSign
     ServicesWorld::Setup offline;
     offline.availability = hp::gameservices::Availability::Offline;
     ServicesWorld w(dir.path(), offline);
-    w.prefs().setInt(Canvas_Finish::BestTimeKey(1), 95);
+    w.prefs().setInt(BestTimes::BestTimeKey(1), 95);
     w.controller().MY_Leaderboard_TimeNormal(95);
     w.settle();
   }
@@ -177,7 +177,7 @@ TEST(ServicesSignIn, BestTimesWonWhileSignedOutReachTheLeaderboardsAtTheNextSign
     ASSERT_TRUE(w.service().best("fastest-catch-normal"));
     EXPECT_EQ(w.service().best("fastest-catch-normal")->score, 95);
     EXPECT_FALSE(w.service().best("fastest-catch-easy")) << "no easy game was won";
-    w.prefs().setInt(Canvas_Finish::BestTimeKey(0), 80);  // won now, sent at once
+    w.prefs().setInt(BestTimes::BestTimeKey(0), 80);  // won now, sent at once
     w.controller().MY_Leaderboard_TimeEasy(80);
     w.settle();
     EXPECT_EQ(w.service().best("fastest-catch-easy")->score, 80);

@@ -68,6 +68,9 @@ class Canvas_Game : public hp::Component {
   Canvas_Game();
   void start() override;
   void onDestroy() override;
+  // A game the player turns away from (another window, a minimised one) waits for them under the
+  // pause menu, and stays there when they come back until they resume it.
+  void onApplicationFocus(bool focused) override;
 
   int BookCount() const { return _bookCount; }
   void BookCount(int value);

@@ -1,4 +1,4 @@
-#include "game/coins/BonusesSystem_Controller.h"
+#include "game/menu/BonusesSystem_Controller.h"
 
 #include "engine/core/prefs.h"
 #include "game/coins/Shop.h"

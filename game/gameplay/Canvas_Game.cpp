@@ -1,4 +1,4 @@
-#include "game/hud/Canvas_Game.h"
+#include "game/gameplay/Canvas_Game.h"
 
 #include <string>
 
@@ -75,6 +75,10 @@ void Canvas_Game::onDestroy() {
   auto& pause = engine().system<GamePause>();
   pause.release(kPauseMenuPause);
   pause.release(kShopWindowPause);
+}
+
+void Canvas_Game::onApplicationFocus(bool focused) {
+  if (!focused && !engine().system<GamePause>().held(kPauseMenuPause)) UA_OpenPause(true);
 }
 
 void Canvas_Game::BookCount(int value) {

@@ -3,6 +3,7 @@
 // leaderboards), behind one slot so the controller plugs in at one place: it attaches itself when
 // it is created and detaches when it goes. With nothing attached nobody is signed in, and every
 // request is dropped without a message, exactly as the controller drops them for a signed-out player.
+// It sits below the results screen, the menu and the controller, so none of them includes another.
 #include <functional>
 
 class GameServicesCalls {
