@@ -53,13 +53,14 @@ int main(int argc, char** argv) {
   // open theirs later, when their scene object wakes).
   const auto servicesFile = paths.userDir / "gameservices.db";
   if (std::string problem = sql::permissionProblem(servicesFile); !problem.empty()) {
-    std::cerr << "hallpass: cannot open game services file " << servicesFile.string() << ": " << problem << '\n';
+    std::cerr << "hallpass: " << outsideText("cannot open game services file " + servicesFile.string() + ": " + problem, 8192)
+              << '\n';
     return 1;
   }
   // The store takes the data directory's lock: a refused second copy leaves the running game's log alone.
   auto store = Prefs::open(paths.userDir / "settings.db");
   if (!store.prefs) {
-    std::cerr << "hallpass: " << store.error << '\n';
+    std::cerr << "hallpass: " << outsideText(store.error, 8192) << '\n';
     return 1;
   }
   logger.openFile(paths.userDir / "hallpass.log");

@@ -7,6 +7,7 @@
 #include "game/shell/Story_Main.h"
 #include "platform/ads/ad_networks.h"
 #include "scenes/ads_screens.h"
+#include "scenes/content.h"
 #include "scenes/finish_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/game_services.h"
@@ -53,6 +54,7 @@ void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& 
 
 void registerGame(Engine& engine, const GameSetup& setup) {
   configureDate(engine.paths().dataRoot, setup.dateUrl);
+  registerContent(engine);
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);
   auto& s = engine.scenes();
   auto services = std::make_shared<const gameservices::Catalog>(loadServicesCatalog(engine.paths().dataRoot));

@@ -45,8 +45,8 @@ Key keyOf(SDL_Scancode s) {
 FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart)
     : engine_(engine),
       window_(window),
-      textures_(engine.paths().dataRoot / "sprites"),
-      scene_(textures_),
+      textures_(engine.paths().dataRoot / "sprites", engine.system<PictureBook>()),
+      scene_(textures_, engine.system<FigureKinds>()),
       painter_(textures_, kFont),
       programStart_(programStart),
       lastSwap_(Clock::now()) {

@@ -51,10 +51,12 @@ ClipPtr AudioSystem::makeClip(const std::string& name) {
     if (ClipPtr c = loadWavClip(file, name, error)) return c;
     log::error("audio: cannot read " + file.string() + " (" + error + "); using the built-in sound");
   }
-  if (ClipPtr c = synthesizeClip(name)) return c;
+  if (auto recipe = recipes_.find(name); recipe != recipes_.end()) return synthesizeClip(name, recipe->second);
   log::warning("audio: no clip named '" + name + "' (no " + file.string() + ", no built-in sound); playing a beep");
   return placeholderClip(name);
 }
+
+void AudioSystem::addRecipe(std::string name, ClipRecipe recipe) { recipes_.insert_or_assign(std::move(name), std::move(recipe)); }
 
 // ---------------------------------------------------------------- device and pause
 

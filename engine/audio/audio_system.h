@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_synth.h"
 #include "engine/core/engine.h"
 
 namespace hp {
@@ -24,8 +25,12 @@ class AudioSystem final : public System {
   ~AudioSystem() override;
 
   // The clip of that name, made once and kept: data/audio/<name>.wav when the file exists, else the
-  // built-in recipe, else a short beep with one warning. Names are letters, digits, '_' and '-'.
+  // recipe added under that name, else a short beep with one warning. Names are letters, digits,
+  // '_' and '-'.
   ClipPtr clip(std::string_view name);
+  // The sound `name` makes when data/audio has no file of it. Add recipes before their clip is
+  // first asked for: a clip once made is kept.
+  void addRecipe(std::string name, ClipRecipe recipe);
 
   // Silent until the front end hands over a device's backend (openSoundDevice in engine/backends).
   // Voices already going stay on the clock but were never heard; they finish silently.
@@ -70,6 +75,7 @@ class AudioSystem final : public System {
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   std::map<std::string, ClipPtr, std::less<>> clips_;
+  std::map<std::string, ClipRecipe, std::less<>> recipes_;
   std::vector<Voice> voices_;
   bool listenerPaused_ = false;
   bool appPaused_ = false;

@@ -1,6 +1,12 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace hp {
@@ -30,16 +36,28 @@ Log& Log::get() {
 }
 
 void Log::write(LogLevel level, std::string text) {
+  // One line per event, whatever it quotes: a path or a value from outside cannot split it or reach
+  // the terminal.
+  text = outsideText(text, std::string::npos);
   if (level >= minLevel_) {
     if (toStderr_) std::cerr << '[' << logLevelName(level) << "] " << text << '\n';
-    if (file_.is_open()) {
-      file_ << '[' << logLevelName(level) << "] " << text << '\n';
-      file_.flush();
-      rotateIfLarge();
-    }
+    writeLine(level, text);
   }
   memory_.push_back({nextSeq_++, level, std::move(text)});
   if (memory_.size() > kMemoryLines) memory_.pop_front();
+  rotateIfLarge();
+}
+
+void Log::writeLine(LogLevel level, const std::string& text) {
+  if (fd_ < 0) return;
+  std::string line = '[' + std::string(logLevelName(level)) + "] " + text + '\n';
+  // A full disk loses lines, never the game: what fails to go out is dropped.
+  for (std::string_view rest(line); !rest.empty();) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(std::size_t(n));
+  }
 }
 
 bool Log::openFile(const std::filesystem::path& file) {
@@ -47,27 +65,57 @@ bool Log::openFile(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   filePath_ = file;
-  if (std::filesystem::exists(filePath_, ec)) std::filesystem::rename(filePath_, file.string() + ".1", ec);
-  file_.open(filePath_, std::ios::out | std::ios::trunc);
+  if (!reopen()) return false;
   // Start-up lines come before the file can be opened (the data directory's lock comes first).
   for (const auto& e : memory_)
-    if (e.seq >= unfiledFrom_ && e.level >= minLevel_) file_ << '[' << logLevelName(e.level) << "] " << e.text << '\n';
-  file_.flush();
-  return file_.is_open();
+    if (e.seq >= unfiledFrom_ && e.level >= minLevel_) writeLine(e.level, e.text);
+  return true;
+}
+
+namespace {
+
+// Opens `file` for writing from scratch, if it is a regular file or none yet. Non-blocking, so a FIFO
+// with no reader fails at once instead of waiting forever. Empty when opened, else why not.
+std::string openRegular(const std::filesystem::path& file, int& fd) {
+  fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return {};
+  ::close(fd);
+  fd = -1;
+  return "not a regular file";
+}
+
+}  // namespace
+
+// Moves the current file to <file>.1 and starts a new one. A previous log that cannot be moved is left
+// as it is: starting over would wipe the one generation we promise to keep.
+bool Log::reopen() {
+  std::error_code ec;
+  const std::string previous = filePath_.string() + ".1";
+  std::string why;
+  if (std::filesystem::exists(std::filesystem::symlink_status(filePath_, ec))) {
+    std::filesystem::rename(filePath_, previous, ec);
+    if (ec) why = "cannot move it to " + previous + " (" + ec.message() + ")";
+  }
+  if (why.empty()) why = openRegular(filePath_, fd_);
+  if (why.empty()) return true;
+  write(LogLevel::Warning, "log file " + filePath_.string() + ": " + why + "; running without a log file");
+  return false;
 }
 
 void Log::closeFile() {
-  if (!file_.is_open()) return;
-  file_.close();
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
   unfiledFrom_ = nextSeq_;
 }
 
 void Log::rotateIfLarge() {
-  std::error_code ec;
-  if (std::filesystem::file_size(filePath_, ec) < kFileBytes || ec) return;
-  file_.close();
-  std::filesystem::rename(filePath_, filePath_.string() + ".1", ec);
-  file_.open(filePath_, std::ios::out | std::ios::trunc);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || std::uintmax_t(st.st_size) < kFileBytes) return;
+  closeFile();
+  reopen();
 }
 
 std::vector<LogEntry> Log::since(std::uint64_t mark) const {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +32,9 @@ class Log {
   void setStderr(bool on) { toStderr_ = on; }
   // Opens `file` (creating its folder), moving the previous one to `<file>.1` (one generation kept), and
   // writes into it first the lines logged while no file was open. The caller holds the directory's
-  // lock: the log of a data directory another process uses is never touched.
+  // lock: the log of a data directory another process uses is never touched. Only a regular file is
+  // written: anything else in its place, or a previous log that cannot be moved, leaves the game
+  // without a log file, which one warning says.
   bool openFile(const std::filesystem::path& file);
   void closeFile();
 
@@ -46,13 +47,15 @@ class Log {
   static constexpr std::size_t kMemoryLines = 20000;            // [Limit: > 0] oldest lines drop first
   static constexpr std::uintmax_t kFileBytes = 4 * 1024 * 1024;  // rotate the file past this size
   void rotateIfLarge();
+  bool reopen();
+  void writeLine(LogLevel level, const std::string& text);
 
   std::deque<LogEntry> memory_;
   std::uint64_t nextSeq_ = 0;
   std::uint64_t unfiledFrom_ = 0;  // the first line logged since the file was last closed
   LogLevel minLevel_ = LogLevel::Info;
   bool toStderr_ = true;
-  std::ofstream file_;
+  int fd_ = -1;
   std::filesystem::path filePath_;
 };
 
@@ -65,6 +68,7 @@ inline void error(std::string text) { Log::get().write(LogLevel::Error, std::mov
 // Text from outside the game (a script's line, a URL typed on the command line, a server's answer) as
 // it may go into a log line: control characters written as \xNN so none splits the line or reaches
 // the terminal, and cut after `max` bytes with "..." so no one line floods the log.
+// Every line the log writes has its control characters written so.
 std::string outsideText(std::string_view text, std::size_t max = 200);
 // A URL for the log: scheme, host, port and path only, so a password (user:pw@) or a token in the
 // query never lands in a log file; as outsideText.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -140,11 +141,27 @@ class Checkpointer {
       wake_.wait(lock, [this] { return wanted_ || stop_; });
       if (stop_) return;
       wanted_ = false;
-      lock.unlock();
-      sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
+      // A round that met a commit in progress copies part of the log or nothing; a few more rounds,
+      // a moment apart, finish the copy while no new request would come for hundreds of commits.
+      for (int round = 0; round < kRounds && !stop_; ++round) {
+        lock.unlock();
+        const bool whole = copyLog(raw);
+        lock.lock();
+        if (whole) break;
+        wake_.wait_for(lock, kRoundGap, [this] { return stop_; });
+      }
     }
   }
+
+  // One passive round; true when the file then holds the whole log.
+  static bool copyLog(sqlite3* db) {
+    int logFrames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    return rc == SQLITE_OK && copied >= logFrames;
+  }
+
+  static constexpr int kRounds = 20;
+  static constexpr std::chrono::milliseconds kRoundGap{50};
 
   fs::path file_;
   std::mutex mutex_;
@@ -224,9 +241,7 @@ Prefs::Prefs() = default;
 Prefs::~Prefs() = default;
 
 Prefs::OpenResult Prefs::open(const fs::path& file) {
-  std::error_code ec;
-  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
-    return {nullptr, "cannot create " + dir.string() + ": " + ec.message()};
+  if (std::string err = sql::makeFolderFor(file); !err.empty()) return {nullptr, err};
   std::unique_ptr<Prefs> p(new Prefs);
   p->file_ = file;
   p->db_ = std::make_unique<Db>();

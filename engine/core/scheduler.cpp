@@ -27,19 +27,19 @@ Scheduler::~Scheduler() {
 
 RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routine) {
   if (!routine) return {};
-  auto e = std::make_unique<Entry>();
+  auto e = std::make_unique<RoutineState>();
   e->id = nextId_++;
   e->owner = &owner;
   e->ownerToken = owner.token();
   e->name = std::move(name);
   e->h = routine.release();
-  Entry& ref = *e;
+  RoutineState& ref = *e;
   routines_.push_back(std::move(e));
   resume(ref);  // runs at once up to its first wait
   return ref.done ? RoutineHandle{} : RoutineHandle{ref.id};
 }
 
-void Scheduler::resume(Entry& e) {
+void Scheduler::resume(RoutineState& e) {
   if (e.done) return;
   e.running = true;
   e.h.resume();
@@ -55,7 +55,7 @@ void Scheduler::resume(Entry& e) {
   if (e.wait == WaitKind::Realtime) e.wakeAt = time_.unscaledTime + p.seconds;
 }
 
-void Scheduler::finish(Entry& e) {
+void Scheduler::finish(RoutineState& e) {
   e.done = true;
   sweepNeeded_ = true;
   if (e.running) return;  // the frame is still on the stack: destroyed once it suspends
@@ -90,14 +90,14 @@ void Scheduler::resumeWhere(Pred pred) {
   // Routines started during this walk wait at least until the next phase.
   const std::size_t n = routines_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *routines_[i];
+    RoutineState& e = *routines_[i];
     if (!e.done && e.ownerToken->object && pred(e)) resume(e);
   }
   sweep();
 }
 
 void Scheduler::resumeAfterUpdate() {
-  resumeWhere([this](Entry& e) {
+  resumeWhere([this](RoutineState& e) {
     switch (e.wait) {
       case WaitKind::NextFrame: return time_.frameCount > e.suspendFrame;
       case WaitKind::Seconds: return time_.frameCount > e.suspendFrame && time_.time >= e.wakeAt;
@@ -109,7 +109,7 @@ void Scheduler::resumeAfterUpdate() {
 }
 
 void Scheduler::resumeEndOfFrame() {
-  resumeWhere([](Entry& e) { return e.wait == WaitKind::EndOfFrame; });
+  resumeWhere([](RoutineState& e) { return e.wait == WaitKind::EndOfFrame; });
 }
 
 void Scheduler::invoke(Component& owner, std::string name, double delay, double repeat) {

@@ -37,7 +37,7 @@ class Scheduler {
   std::size_t routineCount() const { return routines_.size(); }
 
  private:
-  struct Entry {
+  struct RoutineState {
     std::uint64_t id;
     const Component* owner;
     std::shared_ptr<LifeToken> ownerToken;
@@ -59,14 +59,14 @@ class Scheduler {
     bool cancelled = false;
   };
 
-  void resume(Entry& e);
-  void finish(Entry& e);
+  void resume(RoutineState& e);
+  void finish(RoutineState& e);
   template <class Pred>
   void resumeWhere(Pred pred);
   void sweep();
 
   const Time& time_;
-  std::vector<std::unique_ptr<Entry>> routines_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<Invocation> invocations_;
   std::uint64_t nextId_ = 1;
   bool sweepNeeded_ = false;

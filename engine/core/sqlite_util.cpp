@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -19,12 +20,19 @@ namespace {
 constexpr const char* kCompanions[] = {"-wal", "-shm"};
 
 // SQLite would tidy away a -wal or -shm left beside something that is not a database, and those
-// belong with it when it is moved aside: so the header is checked before SQLite sees the file.
+// belong with it when it is moved aside: so the header is checked before SQLite sees the file. An
+// empty file is a new store, unless a log lies beside it: SQLite deletes the log of an empty file
+// unread, and with it every commit it holds.
 void checkHeader(const fs::path& file) {
   static constexpr std::string_view kMagic("SQLite format 3\0", 16);
   std::error_code ec;
   if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) unreadable("not a regular file");
-  if (fs::file_size(file, ec) == 0 || ec) return;
+  if (fs::file_size(file, ec) == 0 && !ec) {
+    if (std::uintmax_t wal = fs::file_size(file.string() + "-wal", ec); !ec && wal > 0)
+      unreadable("empty, while its write-ahead log holds " + std::to_string(wal) + " bytes");
+    return;
+  }
+  if (ec) return;
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DbError{std::string("cannot read it: ") + std::strerror(errno)};
   std::string head(kMagic.size(), '\0');
@@ -61,6 +69,18 @@ void keepUnreadLog(const fs::path& file, const std::string& what) {
   log::warning(head + ": kept a copy as " + copy + "; the changes SQLite cannot read from it are lost");
 }
 
+// SQLite's verdict on a damaged file runs over several lines ("*** in database main ***\nPage 2: ...")
+// and quotes what it found there: one line for the log, of a sane length.
+std::string oneLine(const std::string& verdict) {
+  std::string joined;
+  for (std::size_t from = 0; from <= verdict.size();) {
+    std::size_t end = std::min(verdict.find('\n', from), verdict.size());
+    if (end > from) joined += (joined.empty() ? "" : "; ") + verdict.substr(from, end - from);
+    from = end + 1;
+  }
+  return outsideText(joined);
+}
+
 }  // namespace
 
 void unreadable(std::string why) { throw DbError{std::move(why), true}; }
@@ -88,6 +108,13 @@ std::string queryText(sqlite3* db, const char* sql) {
   int rc = sqlite3_step(s.get());
   check(db, rc);
   return rc == SQLITE_ROW ? std::string(columnText(s.get(), 0)) : std::string();
+}
+
+std::string makeFolderFor(const fs::path& file) {
+  std::error_code ec;
+  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
+    return "cannot create " + dir.string() + ": " + ec.message();
+  return "";
 }
 
 std::string permissionProblem(const fs::path& file) {
@@ -118,7 +145,7 @@ int openStore(Connection& conn, const fs::path& file, const std::string& what, i
   conn.reset(db);
   check(db, rc);
   if (sqlite3_db_readonly(db, "main") == 1) throw DbError{"the file is read-only"};
-  if (std::string verdict = queryText(db, "PRAGMA quick_check"); verdict != "ok") unreadable("damaged: " + verdict);
+  if (std::string verdict = queryText(db, "PRAGMA quick_check"); verdict != "ok") unreadable("damaged: " + oneLine(verdict));
   int version = std::stoi(queryText(db, "PRAGMA user_version"));
   if (version != 0 && version != schemaVersion) unreadable("unknown schema version " + std::to_string(version));
   if (version == 0 && queryText(db, "SELECT count(*) FROM sqlite_master") != "0")

@@ -37,6 +37,9 @@ std::string_view columnText(sqlite3_stmt* row, int col);
 // The first column of the first row of a one-row query, as text.
 std::string queryText(sqlite3* db, const char* sql);
 
+// Creates the folder a store file goes in; empty when it is there, else one line saying why not.
+std::string makeFolderFor(const std::filesystem::path& file);
+
 // Empty when this user may read and write the store file and its -wal and -shm (those that exist),
 // else one line naming the file it may not use and why.
 std::string permissionProblem(const std::filesystem::path& file);

@@ -14,7 +14,7 @@ namespace hp {
 
 class FigureRenderer : public Component {
  public:
-  // One of the kinds the desktop's figure builder knows; any other draws a plain person.
+  // One of the kinds registered with FigureKinds; any other draws a plain person.
   std::string kind = "person";
   std::optional<Color> color;         // the shirt; unset keeps the kind's own colour
   std::shared_ptr<Material> material;  // optional: its colour tints the figure, its hue angle turns the hue

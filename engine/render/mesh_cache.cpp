@@ -29,7 +29,7 @@ const CachedMesh& MeshCache::get(const std::shared_ptr<const Mesh>& mesh) {
   // The same address with an expired owner is a new mesh that reused freed memory.
   bool fresh = it != entries_.end() && !it->second.source.owner_before(mesh) && !mesh.owner_before(it->second.source);
   if (fresh) return it->second.mesh;
-  Entry& e = entries_[mesh.get()];
+  Slot& e = entries_[mesh.get()];
   e.source = mesh;
   e.mesh.gpu = upload(*mesh);
   e.mesh.boundsMin = e.mesh.boundsMax = mesh->positions.empty() ? Vec3{0, 0, 0} : mesh->positions[0];

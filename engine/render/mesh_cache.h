@@ -24,11 +24,11 @@ class MeshCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  struct Entry {
+  struct Slot {
     std::weak_ptr<const Mesh> source;
     CachedMesh mesh;
   };
-  std::unordered_map<const Mesh*, Entry> entries_;
+  std::unordered_map<const Mesh*, Slot> entries_;
 };
 
 }  // namespace hp::render

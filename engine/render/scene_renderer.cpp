@@ -170,8 +170,9 @@ View makeView(const Camera* camera, float aspect) {
   return v;
 }
 
-SceneRenderer::SceneRenderer(TextureCache& textures)
+SceneRenderer::SceneRenderer(TextureCache& textures, const FigureKinds& figures)
     : textures_(textures),
+      figures_(figures),
       lit_(kLitVs, kLitFs),
       sprite_(kQuadVs, kSpriteFs),
       blob_(kQuadVs, kBlobFs),
@@ -275,8 +276,8 @@ const SceneRenderer::FigureModel& SceneRenderer::figureModel(const FigureRendere
   std::string key = f.kind + '/' + std::to_string(shirt.r) + ',' + std::to_string(shirt.g) + ',' + std::to_string(shirt.b);
   auto it = figureModels_.find(key);
   if (it != figureModels_.end()) return it->second;
-  if (!knownFigureKind(f.kind)) log::warning("render: no figure of kind \"" + f.kind + "\"; drawing a plain person");
-  FigureShape shape = buildFigure(f.kind, f.color);
+  if (!figures_.knows(f.kind)) log::warning("render: no figure of kind \"" + f.kind + "\"; drawing a plain person");
+  FigureShape shape = figures_.build(f.kind, f.color);
   FigureModel model{{}, shape.height};
   for (FigurePiece& p : shape.pieces) model.pieces.push_back({p.limb, p.painted, upload(p.mesh)});
   return figureModels_.emplace(key, std::move(model)).first->second;

@@ -12,7 +12,8 @@
 #include "engine/gfx/figure.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/vignette.h"
-#include "engine/render/figure_builder.h"
+#include "engine/gfx/figure_kinds.h"
+#include "engine/render/figure_pose.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/mesh_cache.h"
 #include "engine/render/texture_cache.h"
@@ -33,7 +34,7 @@ struct DrawStats {
 
 class SceneRenderer {
  public:
-  explicit SceneRenderer(TextureCache& textures);
+  SceneRenderer(TextureCache& textures, const FigureKinds& figures);
   ~SceneRenderer();
 
   // Draws into the current framebuffer, `viewport` pixels large.
@@ -74,6 +75,7 @@ class SceneRenderer {
   void setMaterial(const Material* m, bool painted);
 
   TextureCache& textures_;
+  const FigureKinds& figures_;
   MeshCache meshes_;
   GlProgram lit_, sprite_, blob_, vignette_;
   GpuMesh quad_;

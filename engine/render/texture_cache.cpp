@@ -7,7 +7,6 @@
 
 #include "engine/core/bounded_read.h"
 #include "engine/core/log.h"
-#include "engine/render/picture_book.h"
 
 namespace hp::render {
 namespace {
@@ -68,7 +67,8 @@ std::optional<Picture> readSprite(const std::filesystem::path& file) {
 
 }  // namespace
 
-TextureCache::TextureCache(std::filesystem::path spriteDir) : dir_(std::move(spriteDir)) {
+TextureCache::TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures)
+    : dir_(std::move(spriteDir)), pictures_(pictures) {
   const unsigned char px[4] = {255, 255, 255, 255};
   white_ = makeTexture(1, 1, px);
 }
@@ -96,7 +96,7 @@ GLuint TextureCache::load(const std::string& name) {
   }
   auto file = dir_ / (name + ".png");
   std::optional<Picture> pic = readSprite(file);
-  if (!pic) pic = drawPicture(name);
+  if (!pic) pic = pictures_.draw(name);
   if (!pic) {
     log::warning("render: no picture " + file.string() + "; sprite \"" + name + "\" drawn as a flat colour");
     return white_;

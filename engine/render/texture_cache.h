@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/gfx/picture_book.h"
+
 namespace hp::render {
 
 class TextureCache {
  public:
-  explicit TextureCache(std::filesystem::path spriteDir);
+  TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -27,6 +29,7 @@ class TextureCache {
   GLuint load(const std::string& name);
 
   std::filesystem::path dir_;
+  const PictureBook& pictures_;
   std::map<std::string, GLuint, std::less<>> textures_;
   GLuint white_ = 0;
 };

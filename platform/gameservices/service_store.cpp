@@ -103,9 +103,7 @@ ServiceStore::ServiceStore() = default;
 ServiceStore::~ServiceStore() = default;
 
 ServiceStore::OpenResult ServiceStore::open(const fs::path& file) {
-  std::error_code ec;
-  if (fs::path dir = file.parent_path(); !dir.empty() && !fs::create_directories(dir, ec) && ec)
-    return {nullptr, "cannot create " + dir.string() + ": " + ec.message()};
+  if (std::string err = sql::makeFolderFor(file); !err.empty()) return {nullptr, err};
   auto load = [&file](ServiceStore& s) {
     s.db_ = std::make_unique<Db>();
     int version = s.db_->attach(file);

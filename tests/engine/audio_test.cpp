@@ -1,5 +1,5 @@
 // Clips, sources and the audio clock: sounds end on time in real time, hold under the pauses, stop with
-// their objects; built-in clips are stable; sound files load.
+// their objects; recipe clips are stable; sound files load.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +33,10 @@ using hp::test::run;
 using hp::test::tone;
 
 using Audio = hp::test::AudioFixture;
+
+// Two notes, the second over the first's tail: 0.3 s long, peaking at 0.6.
+const hp::ClipRecipe kChime = {{hp::Wave::Sine, 880, 880, 0, 0.09f, 0.6f, 0.004f, 2},
+                               {hp::Wave::Triangle, 1320, 990, 0.08f, 0.22f, 0.5f, 0.004f, 2}};
 
 TEST_F(Audio, ClipPlaysToItsEndInRealTimeWhateverTheTimeScale) {
   for (float scale : {1.0f, 0.0f, 2.5f}) {
@@ -241,27 +245,31 @@ TEST_F(Audio, PlayRestartsTheClipButLeavesOneShotsAlone) {
 
 // ---------------------------------------------------------------- clips
 
-TEST_F(Audio, EveryGameSoundHasABuiltInClipThatIsAudibleBoundedAndStable) {
-  const char* gameSounds[] = {"clap", "step", "door_open", "door_close", "notebook", "pickup_slow",
-                              "pickup_freeze", "spray", "button", "coins", "mop", "jump_rope",
-                              "alarm", "win", "lose", "whistle"};
+// A recipe's clip is what synthesizeClip makes of it, made once per process for every engine, and
+// made anew when an engine gives the name another recipe.
+TEST_F(Audio, RecipeClipsAreMadeOnceAndFollowTheirRecipe) {
+  const hp::ClipRecipe buzz = {{hp::Wave::Square, 220, 220, 0, 0.2f, 0.4f, 0.01f, 1},
+                               {hp::Wave::Noise, 3000, 800, 0.1f, 0.2f, 0.3f, 0.01f, 2}};
   const auto mark = Log::get().mark();
-  for (const char* name : gameSounds) {
-    SCOPED_TRACE(name);
-    ClipPtr c = hp::synthesizeClip(name);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->name, name);
-    EXPECT_EQ(c->channels, 1);
-    EXPECT_GT(c->length(), 0.02);
-    EXPECT_LT(c->length(), 2.0);
-    float peak = 0;
-    for (float v : c->samples) peak = std::max(peak, std::abs(v));
-    EXPECT_GT(peak, 0.05f);
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_EQ(hp::synthesizeClip(name)->samples, c->samples);  // the same sound on every run
-    ClipPtr library = audio.clip(name);
-    EXPECT_EQ(audio.clip(name), library);  // made once
-  }
+  audio.addRecipe("chime", kChime);
+  ClipPtr chime = audio.clip("chime");
+  EXPECT_EQ(audio.clip("chime"), chime);
+  EXPECT_EQ(chime->name, "chime");
+  EXPECT_EQ(chime->channels, 1);
+  EXPECT_NEAR(chime->length(), 0.3, 1e-3);
+  float peak = 0;
+  for (float v : chime->samples) peak = std::max(peak, std::abs(v));
+  EXPECT_NEAR(peak, 0.6f, 0.05f);
+
+  auto other = makeEngine();
+  other->system<AudioSystem>().addRecipe("chime", kChime);
+  EXPECT_EQ(other->system<AudioSystem>().clip("chime"), chime);  // shared across engines
+  auto third = makeEngine();
+  third->system<AudioSystem>().addRecipe("chime", buzz);
+  ClipPtr buzzed = third->system<AudioSystem>().clip("chime");
+  EXPECT_NE(buzzed->samples, chime->samples);
+  EXPECT_EQ(buzzed->samples, hp::synthesizeClip("other name", buzz)->samples);  // the same sound on every make
+  EXPECT_EQ(hp::synthesizeClip("chime", kChime)->samples, chime->samples);
   EXPECT_TRUE(Log::get().since(mark).empty());
 }
 
@@ -276,7 +284,7 @@ TEST_F(Audio, UnknownClipIsABeepWithOneWarning) {
 }
 
 TEST_F(Audio, BadClipNamesAreRefusedWithOneErrorEach) {
-  const std::string names[] = {"", "../../etc/passwd", "sub/clap", "line\nbreak", std::string(65, 'a'), "clap.wav"};
+  const std::string names[] = {"", "../../etc/passwd", "sub/chime", "line\nbreak", std::string(65, 'a'), "chime.wav"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const auto mark = Log::get().mark();
@@ -354,9 +362,10 @@ TEST_F(AudioFiles, WavFilesAreConvertedToTheEngineRate) {
     const char* name;
     int rate, channels, frames;
     double seconds;
-  } cases[] = {{"bell_mono", 22050, 1, 6615, 0.3}, {"bell_stereo", 44100, 2, 22050, 0.5}, {"clap", 48000, 1, 4800, 0.1}};
+  } cases[] = {{"bell_mono", 22050, 1, 6615, 0.3}, {"bell_stereo", 44100, 2, 22050, 0.5}, {"chime", 48000, 1, 4800, 0.1}};
   for (auto c : cases) writeWav(root / "audio" / (std::string(c.name) + ".wav"), c.rate, c.channels, c.frames);
   engine = std::make_unique<hp::Engine>(hp::EnginePaths{root, {}}, nullptr);
+  audio().addRecipe("chime", kChime);
   const auto mark = Log::get().mark();
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,7 +376,7 @@ TEST_F(AudioFiles, WavFilesAreConvertedToTheEngineRate) {
     for (float v : clip->samples) peak = std::max(peak, std::abs(v));
     EXPECT_NEAR(peak, kFilePeak, 0.02f);
   }
-  EXPECT_TRUE(Log::get().since(mark).empty());  // a file wins over the built-in clap without a word
+  EXPECT_TRUE(Log::get().since(mark).empty());  // a file wins over the recipe without a word
 }
 
 // Every uncompressed layout reads as the same sound: the 16-bit file is the reference.
@@ -411,10 +420,11 @@ TEST_F(AudioFiles, UnreadableLayoutsFallBackWithALineThatSaysWhy) {
                {{1, 16}, 0, "implausible header: 0 channels"}};
   for (auto c : cases) {
     SCOPED_TRACE(c.why);
-    writeWav(root / "audio" / "clap.wav", 22050, c.channels, 100, c.enc);
+    writeWav(root / "audio" / "chime.wav", 22050, c.channels, 100, c.enc);
     engine = std::make_unique<hp::Engine>(hp::EnginePaths{root, {}}, nullptr);
+    audio().addRecipe("chime", kChime);
     const auto mark = Log::get().mark();
-    EXPECT_EQ(audio().clip("clap")->samples, hp::synthesizeClip("clap")->samples);
+    EXPECT_EQ(audio().clip("chime")->samples, hp::synthesizeClip("chime", kChime)->samples);
     auto lines = Log::get().since(mark);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << lines[0].text;
@@ -424,11 +434,12 @@ TEST_F(AudioFiles, UnreadableLayoutsFallBackWithALineThatSaysWhy) {
 TEST_F(AudioFiles, BrokenWavFileFallsBackToTheBuiltInSoundWithOneError) {
   for (const char* content : {"", "RIFF\x04\0\0\0WAVE", "not a sound file at all"}) {
     SCOPED_TRACE(content);
-    std::ofstream(root / "audio" / "clap.wav", std::ios::binary) << content;
+    std::ofstream(root / "audio" / "chime.wav", std::ios::binary) << content;
     engine = std::make_unique<hp::Engine>(hp::EnginePaths{root, {}}, nullptr);
+    audio().addRecipe("chime", kChime);
     const auto mark = Log::get().mark();
-    ClipPtr clip = audio().clip("clap");
-    EXPECT_EQ(clip->samples, hp::synthesizeClip("clap")->samples);
+    ClipPtr clip = audio().clip("chime");
+    EXPECT_EQ(clip->samples, hp::synthesizeClip("chime", kChime)->samples);
     EXPECT_EQ(Log::get().count("audio: cannot read", mark), 1u);
     EXPECT_EQ(Log::get().since(mark).size(), 1u);
   }

@@ -259,6 +259,13 @@ TEST_F(PrefsFile, UnreadableFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpty
          realStore(1);
          fs::resize_file(file, 50);
        }},
+      {"a flipped freelist head, which SQLite reports over several lines",
+       [&] {
+         realStore(200);
+         std::string bytes = readBytes(file);
+         bytes[32] ^= char(0xff);
+         writeBytes(file, bytes);
+       }},
       {"unknown schema version", [&] { realStore(1), rawSql(file, "PRAGMA user_version = 7"); }},
       {"another program's database", [&] { rawSql(file, "CREATE TABLE scores(name TEXT, points INT)"); }},
       {"our version marker on another layout",
@@ -284,6 +291,7 @@ TEST_F(PrefsFile, UnreadableFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpty
       auto warnings = warningsSince(mark);
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+      EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << warnings[0];
 
       auto moved = filesStartingWith("settings.db.corrupt-");
       ASSERT_FALSE(moved.empty());
@@ -363,6 +371,28 @@ void crashAfterCommits(const fs::path& file, int commits) {
 std::size_t walFrameBytes(const std::string& wal) {
   auto b = [&](int i) { return std::size_t(static_cast<unsigned char>(wal[std::size_t(i)])); };
   return 24 + (b(8) << 24 | b(9) << 16 | b(10) << 8 | b(11));
+}
+
+// SQLite deletes the log of an empty database file unread: the commits in it go aside, not away.
+TEST_F(PrefsFile, AnEmptiedFileWhoseLogHoldsCommitsIsMovedAsideWithItsLog) {
+  freshStoreWith("before", 1);
+  crashAfterCommits(file, 3);
+  const std::string log = readBytes(file.string() + "-wal");
+  ASSERT_GT(log.size(), 32u);
+  fs::resize_file(file, 0);
+
+  auto mark = hp::Log::get().mark();
+  auto p = open();
+  EXPECT_TRUE(p->values().empty());
+  auto warnings = warningsSince(mark);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(file.string() + " is unreadable (empty, while its write-ahead log holds"),
+            std::string::npos) << warnings[0];
+  auto moved = filesStartingWith("settings.db.corrupt-");
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(fs::file_size(moved[0]), 0u);
+  EXPECT_TRUE(readBytes(moved[0].string() + "-wal") == log);
+  EXPECT_NE(warnings[0].find(moved[0].string()), std::string::npos) << warnings[0];
 }
 
 TEST_F(PrefsFile, SecondProcessIsRefusedWhileTheStoreIsOpen) {

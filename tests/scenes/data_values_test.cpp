@@ -3,6 +3,7 @@
 // one line naming the file, the line and column of the value, and its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -184,5 +185,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"ads.toml", "profiles.always", "duplicate_reward_rate", "<nan>",
                  "profiles.always.duplicate_reward_rate"}),
     caseName);
+
+// TOML lets a string hold any control character, written escaped; the error line quotes what the
+// value holds, and a terminal must show it as text, on one line.
+TEST(DataValuesQuoted, ControlCharactersInAValueReachTheErrorLineEscaped) {
+  struct Case {
+    BadValue value;
+    const char* shown;  // how the error line shows the control characters
+  };
+  const Case cases[] = {
+      {{"npc.toml", "agents", "avoidance", R"(<">\u001b[31m\r")", "agents.avoidance"}, "\\x1b[31m\\x0d"},
+      {{"tuning.toml", "", "level", R"(<">levels/\n[error] forged\u0007.txt")", "level"}, "\\x0a[error] forged\\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.path);
+    hp::test::TempDir root;
+    fs::copy(HP_SOURCE_DIR "/data", root.path(), fs::copy_options::recursive);
+    plant(root.path(), c.value);
+    std::string what = startUp(root.path());
+    EXPECT_NE(what.find(c.shown), std::string::npos) << what;
+    EXPECT_TRUE(std::none_of(what.begin(), what.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7f; }))
+        << what;
+  }
+}
 
 }  // namespace

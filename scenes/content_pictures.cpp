@@ -1,88 +1,14 @@
-#include "engine/render/picture_book.h"
-
-#include <algorithm>
+// The pictures that have no PNG in data/sprites: doors, the direction arrow, toggle and button
+// faces, notebooks, pick-ups, the soda shot and its spray over the view, and the what's-new
+// illustrations.
 #include <cmath>
-#include <functional>
-#include <string>
+#include <vector>
 
-#include "engine/core/math.h"
+#include "engine/gfx/picture_book.h"
+#include "scenes/content.h"
 
-namespace hp::render {
+namespace hp::scenes {
 namespace {
-
-struct Rgba {
-  float r, g, b, a = 1;
-};
-
-// A little painter in unit coordinates (0..1 across and down), anti-aliased by 4x4 samples a pixel.
-class Sheet {
- public:
-  Sheet(int w, int h) : pic_{w, h, std::vector<unsigned char>(std::size_t(w) * std::size_t(h) * 4, 0)} {}
-
-  using Inside = std::function<bool(Vec2)>;
-  // Paints where `inside` holds, within the box lo..hi (unit coordinates).
-  void shape(Rgba c, Vec2 lo, Vec2 hi, const Inside& inside) {
-    int x0 = std::max(0, int(lo.x * float(pic_.width)) - 1), x1 = std::min(pic_.width, int(hi.x * float(pic_.width)) + 2);
-    int y0 = std::max(0, int(lo.y * float(pic_.height)) - 1), y1 = std::min(pic_.height, int(hi.y * float(pic_.height)) + 2);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        int hits = 0;
-        for (int s = 0; s < 16; ++s) {
-          Vec2 p{(float(x) + (float(s % 4) + 0.5f) / 4) / float(pic_.width),
-                 (float(y) + (float(s / 4) + 0.5f) / 4) / float(pic_.height)};
-          hits += inside(p);
-        }
-        if (hits) blend(x, y, c, c.a * float(hits) / 16);
-      }
-  }
-  // Radii are measured across the width (see aspect), so rounded corners and circles stay round.
-  void rect(Rgba c, Vec2 lo, Vec2 hi, float radius = 0) {
-    const Vec2 k = aspect();
-    shape(c, lo, hi, [=](Vec2 p) {
-      Vec2 q = glm::clamp(p * k, lo * k + radius, hi * k - radius);
-      return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && glm::length(p * k - q) <= radius;
-    });
-  }
-  void circle(Rgba c, Vec2 centre, float r) {
-    const Vec2 k = aspect();
-    shape(c, centre - r / k, centre + r / k, [=](Vec2 p) { return glm::length((p - centre) * k) <= r; });
-  }
-  // A convex or concave polygon, by the even-odd rule.
-  void polygon(Rgba c, std::vector<Vec2> pts) {
-    Vec2 lo{1, 1}, hi{0, 0};
-    for (Vec2 p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    shape(c, lo, hi, [pts](Vec2 p) {
-      bool in = false;
-      for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
-        if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
-            p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
-          in = !in;
-      return in;
-    });
-  }
-  void line(Rgba c, Vec2 a, Vec2 b, float width) {
-    const Vec2 k = aspect();
-    Vec2 d = glm::normalize((b - a) * k);
-    Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f) / k;
-    polygon(c, {a + n, b + n, b - n, a - n});
-  }
-  Picture take() { return std::move(pic_); }
-
- private:
-  // Unit coordinates times this are lengths measured in widths of the sheet.
-  Vec2 aspect() const { return {1, float(pic_.height) / float(pic_.width)}; }
-  void blend(int x, int y, Rgba c, float a) {
-    unsigned char* px = &pic_.rgba[(std::size_t(y) * std::size_t(pic_.width) + std::size_t(x)) * 4];
-    float da = float(px[3]) / 255, oa = a + da * (1 - a);
-    auto mix = [&](int i, float v) {
-      float dst = float(px[i]) / 255;
-      px[i] = (unsigned char)std::lround(oa > 0 ? (v * a + dst * da * (1 - a)) / oa * 255 : 0);
-    };
-    mix(0, c.r), mix(1, c.g), mix(2, c.b);
-    px[3] = (unsigned char)std::lround(oa * 255);
-  }
-  Picture pic_;
-};
 
 constexpr Rgba kInk{0.13f, 0.14f, 0.2f}, kWhite{1, 1, 1}, kPaper{0.97f, 0.95f, 0.88f};
 constexpr Rgba kOrange{0.96f, 0.6f, 0.16f}, kYellow{0.98f, 0.84f, 0.22f}, kTeal{0.18f, 0.7f, 0.78f};
@@ -290,20 +216,22 @@ Picture newsSchool() {
 
 }  // namespace
 
-std::optional<Picture> drawPicture(std::string_view name) {
-  if (name == "arrow") return arrow();
-  if (name == "door_closed" || name == "door_open") return door(name == "door_open");
-  if (name == "toggle_on" || name == "toggle_off") return toggle(name == "toggle_on");
-  if (name == "button_on" || name == "button_off") return button(name == "button_on");
-  if (name == "notebook") return notebook();
-  if (name == "gift") return gift();
-  if (name == "spray") return sprayShot();
-  if (name == "spray_screen") return sprayScreen();
-  if (name == "news_ruler") return newsRuler();
-  if (name == "news_notebooks") return newsNotebooks();
-  if (name == "news_exits") return newsExits();
-  if (name == "news_school") return newsSchool();
-  return std::nullopt;
+void registerPictures(Engine& engine) {
+  auto& book = engine.system<PictureBook>();
+  book.add("arrow", arrow);
+  for (bool on : {false, true}) {
+    book.add(on ? "door_open" : "door_closed", [on] { return door(on); });
+    book.add(on ? "toggle_on" : "toggle_off", [on] { return toggle(on); });
+    book.add(on ? "button_on" : "button_off", [on] { return button(on); });
+  }
+  book.add("notebook", notebook);
+  book.add("gift", gift);
+  book.add("spray", sprayShot);
+  book.add("spray_screen", sprayScreen);
+  book.add("news_ruler", newsRuler);
+  book.add("news_notebooks", newsNotebooks);
+  book.add("news_exits", newsExits);
+  book.add("news_school", newsSchool);
 }
 
-}  // namespace hp::render
+}  // namespace hp::scenes
