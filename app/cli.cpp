@@ -29,7 +29,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--date-url", out.dateUrl, "Web server whose \"date\" header gives the day (overrides data/net.toml)")
       ->check(CLI::Validator([](const std::string& url) { return url.empty() ? "an empty URL names no server" : ""; }, "URL"));
   cli.add_option("--ads", out.ads, "Ad networks: desktop (only the coin shop's videos), always, never, flaky, slow or refusing fill (default: data/ads.toml, desktop)")
-      ->check(CLI::IsMember({"always", "never", "flaky", "slow", "refusing"}));
+      ->check(CLI::IsMember({"desktop", "always", "never", "flaky", "slow", "refusing"}));
   std::string services = "online";
   cli.add_option("--services", services,
                  "Game services: online, offline to make every sign-in fail, or failing to make every submission fail")

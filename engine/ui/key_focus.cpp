@@ -71,10 +71,6 @@ void nudge(Slider& slider, float side) {
 
 }  // namespace
 
-GameObject* KeyFocus::focused() const {
-  return focused_ && focused_->gameObject().activeInHierarchy() ? &focused_->gameObject() : nullptr;
-}
-
 std::vector<KeyFocus::Spot> KeyFocus::usable(Engine& engine, UiSystem& ui) {
   std::vector<Shown> all;
   for (GameObject* root : engine.roots())
@@ -101,8 +97,16 @@ void KeyFocus::readingOrder(std::vector<Spot>& spots) {
   }
 }
 
-void KeyFocus::update(Engine& engine, UiSystem& ui) {
-  std::vector<Spot> spots = usable(engine, ui);
+const std::vector<KeyFocus::Spot>& KeyFocus::look(Engine& engine, UiSystem& ui, std::size_t& at) {
+  auto here = [&]() -> const std::vector<Spot>& {
+    auto it = std::find_if(spots_.begin(), spots_.end(), [&](const Spot& s) { return s.widget == focused_.get(); });
+    at = std::size_t(it - spots_.begin());
+    return spots_;
+  };
+  if (lookedAt_ == engine.time().frameCount) return here();
+  lookedAt_ = engine.time().frameCount;
+  spots_ = usable(engine, ui);
+  std::vector<Spot>& spots = spots_;
   readingOrder(spots);
   // A game's controls come and go as it plays (the step button between steps): no new screen.
   auto isNew = [&](const Spot& s) {
@@ -112,14 +116,29 @@ void KeyFocus::update(Engine& engine, UiSystem& ui) {
   bool appeared = std::any_of(spots.begin(), spots.end(), isNew);
   usableBefore_.clear();
   for (const Spot& s : spots) usableBefore_.emplace_back(s.widget);
-  auto at = std::find_if(spots.begin(), spots.end(), [&](const Spot& s) { return s.widget == focused_.get(); });
-  if (appeared || at == spots.end()) {
-    at = spots.end();
+  auto pick = std::find_if(spots.begin(), spots.end(), [&](const Spot& s) { return s.widget == focused_.get(); });
+  if (appeared || pick == spots.end()) {
+    pick = spots.end();
     for (auto s = spots.begin(); s != spots.end(); ++s)
-      if (!s->gameControl && (at == spots.end() || s->widget->focusPriority > at->widget->focusPriority)) at = s;
-    focused_ = at == spots.end() ? nullptr : at->widget;
+      if (!s->gameControl && (pick == spots.end() || s->widget->focusPriority > pick->widget->focusPriority)) pick = s;
+    focused_ = pick == spots.end() ? nullptr : pick->widget;
   }
-  keys(engine, ui, spots, std::size_t(at - spots.begin()));
+  return here();
+}
+
+GameObject* KeyFocus::focused(Engine& engine, UiSystem& ui) {
+  std::size_t at = 0;
+  look(engine, ui, at);
+  return focused_ && focused_->gameObject().activeInHierarchy() ? &focused_->gameObject() : nullptr;
+}
+
+void KeyFocus::update(Engine& engine, UiSystem& ui) {
+  const Input& in = engine.input();
+  const Key answered[] = {Key::Tab, Key::Return, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down};
+  if (std::none_of(std::begin(answered), std::end(answered), [&](Key k) { return in.getKeyDown(k); })) return;
+  std::size_t at = 0;
+  const std::vector<Spot>& spots = look(engine, ui, at);
+  keys(engine, ui, spots, at);
 }
 
 void KeyFocus::keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots, std::size_t at) {

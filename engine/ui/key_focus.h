@@ -6,13 +6,14 @@
 // to the nearest one that way, Return and Space click the focused widget, and Left and Right move a
 // focused slider by a tenth of its range. The pointer never moves the focus.
 //
-// When a widget can be reached that could not the frame before (a screen or a window opened, or the
+// When a widget can be reached that could not at the last look (a screen or a window opened, or the
 // one over the screen closed) or the focused one can no longer be reached, the focus goes to the
 // screen's first widget: the one with the highest focusPriority, reading order breaking ties.
 //
 // A game's own controls (under GameControls) are never that first widget: in play nothing has the
 // focus until Tab brings it to one of them, and while one has it Space and the arrows stay the
 // game's (stepping, steering); Tab moves on and Return presses it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,9 +34,11 @@ class GameControls : public Component {};
 
 class KeyFocus {
  public:
-  // The focused widget's object, or null when the screen has none.
-  GameObject* focused() const;
-  // Once a frame, after the game's updates took the keys they give a meaning of their own.
+  // The focused widget's object, or null when the screen has none; brought up to date first.
+  GameObject* focused(Engine& engine, UiSystem& ui);
+  // Once a frame, after the game's updates took the keys they give a meaning of their own. Only a
+  // frame with a key the focus answers to, or one that asks where the focus is (the ring, the
+  // channel), looks at the screen: a frame without either (all of self-play) costs nothing.
   void update(Engine& engine, UiSystem& ui);
 
   struct Spot {
@@ -45,6 +48,9 @@ class KeyFocus {
   };
 
  private:
+  // The screen's widgets in reading order, the focus moved where the screen changed since the last
+  // look (at most one look a frame); `at` is set to the focused one's place.
+  const std::vector<Spot>& look(Engine& engine, UiSystem& ui, std::size_t& at);
   static std::vector<Spot> usable(Engine& engine, UiSystem& ui);
   static void readingOrder(std::vector<Spot>& spots);
   // `at` is the focused widget's place in `spots`, or spots.size() when none has the focus.
@@ -52,6 +58,8 @@ class KeyFocus {
 
   Ref<Selectable> focused_;
   std::vector<Ref<Selectable>> usableBefore_;
+  std::vector<Spot> spots_;
+  std::int64_t lookedAt_ = -1;  // the frame of the last look
 };
 
 }  // namespace hp::ui

@@ -42,7 +42,7 @@ class UiSystem : public System {
   const std::vector<PointerEvent>& unhandledPointerEvents() const { return unhandled_; }
 
   // The widget the keys act on, for the focus ring and the automation channel; null when none.
-  GameObject* focused() const { return focus_.focused(); }
+  GameObject* focused() { return focus_.focused(engine_, *this); }
   // A click on the object's handlers, as a pointer's press and release on it would end.
   void activate(GameObject& object);
 

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{{"--help"}, 0, "Keys in a window (gamepad in brackets):\n  Left/A, Right/D", ""},
                       FlagCase{{"--bogus"}, 2, "", "hallpass: "}, FlagCase{{"--frames", "-3"}, 2, "", "--frames"},
                       FlagCase{{"--log-level", "loud"}, 2, "", "--log-level"},
-                      FlagCase{{"--date-url", ""}, 2, "", "--date-url: an empty URL names no server"}));
+                      FlagCase{{"--date-url", ""}, 2, "", "--date-url: an empty URL names no server"},
+                      // Every profile the help names is taken; one it does not name is refused.
+                      FlagCase{{"--ads", "desktop", "--headless", "--frames", "1"}, 0, "", ""},
+                      FlagCase{{"--ads", "sometimes"}, 2, "", "--ads"}));
 
 TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;
