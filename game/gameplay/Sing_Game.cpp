@@ -41,8 +41,11 @@ void Sing_Game::start() {
   else if (d == 1) zemkoMinSpeed = tuning.teacherSpeedNormal;
   else if (d == 0) zemkoMinSpeed = tuning.teacherSpeedEasy;
   std::size_t spawn = std::size_t(DifficultyIndex(d));
-  if (spawn < teacherSpawnPoints.size() && teacherSpawnPoints[spawn])
+  if (spawn < teacherSpawnPoints.size() && teacherSpawnPoints[spawn]) {
+    // The point's facing too: the teacher starts looking down a corridor, not at a wall.
     teacherContr->transform().setPosition(teacherSpawnPoints[spawn]->transform().position());
+    teacherContr->transform().setRotation(teacherSpawnPoints[spawn]->transform().rotation());
+  }
   if (engine().prefs().getInt("Control - Touch", 1) == 1)
     getInput = touchPanel.get();
   else

@@ -157,7 +157,10 @@ class Builder {
   void buildPlaces(LevelObjects& out) {
     GameObject& spawns = group("TeacherSpawnPoints");
     const char* names[] = {"Easy", "Normal", "Hard"};
-    for (int d = 0; d < 3; ++d) out.teacherSpawns[d] = &at(names[d], &spawns, level_.teacherSpawns[d]);
+    for (int d = 0; d < 3; ++d) {
+      out.teacherSpawns[d] = &at(names[d], &spawns, level_.teacherSpawns[d]);
+      out.teacherSpawns[d]->transform().setEulerAngles({0, facingYaw(level_.teacherFacings[d]), 0});
+    }
     out.studentStart = &at("StudentStart", root_, level_.studentStart);
     GameObject& teleports = group("TeleportPoints");
     for (std::size_t i = 0; i < level_.teleports.size(); ++i)

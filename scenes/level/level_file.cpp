@@ -276,6 +276,7 @@ class Parser {
     struct One {
       const char* key;
       Point* into;
+      Facing* facing = nullptr;  // a spawn's optional facing after its marker
     };
     struct List {
       const char* key;
@@ -283,8 +284,10 @@ class Parser {
       std::size_t min;
     };
     const One ones[] = {
-        {"student.start", &level_.studentStart}, {"spawn.easy", &level_.teacherSpawns[0]},
-        {"spawn.normal", &level_.teacherSpawns[1]}, {"spawn.hard", &level_.teacherSpawns[2]},
+        {"student.start", &level_.studentStart},
+        {"spawn.easy", &level_.teacherSpawns[0], &level_.teacherFacings[0]},
+        {"spawn.normal", &level_.teacherSpawns[1], &level_.teacherFacings[1]},
+        {"spawn.hard", &level_.teacherSpawns[2], &level_.teacherFacings[2]},
         {"mop.home", &level_.mopHome},
     };
     // The student's first target is one of the first two notebooks, so a level needs two.
@@ -299,7 +302,10 @@ class Parser {
       auto one = std::find_if(std::begin(ones), std::end(ones), [&](const One& o) { return key == o.key; });
       auto list = std::find_if(std::begin(lists), std::end(lists), [&](const List& l) { return key == l.key; });
       if (one != std::end(ones)) {
-        if (values.size() != 1) fail(at, "'", key, "' needs one marker");
+        if (one->facing && values.size() == 2)
+          *one->facing = facing(values[1]);
+        else if (values.size() != 1)
+          fail(at, "'", key, one->facing ? "' needs one marker and may give a facing after it" : "' needs one marker");
         *one->into = point(values[0]);
       } else if (list != std::end(lists)) {
         readList(key, values, *list->into);
@@ -330,6 +336,12 @@ class Parser {
     }
   }
 
+  Facing facing(const Token& t) const {
+    for (Facing f : {Facing::North, Facing::East, Facing::South, Facing::West})
+      if (t.text == facingName(f)) return f;
+    fail(t.at, "'", t.text, "' is not a facing: north, east, south or west");
+  }
+
   Point point(const Token& t) const {
     if (t.text.size() != 1 || !isMarker(t.text[0]))
       fail(t.at, "'", t.text, "' is not a marker: markers are single letters or digits (not D, E, R)");
@@ -348,6 +360,18 @@ class Parser {
 };
 
 }  // namespace
+
+const char* facingName(Facing f) {
+  constexpr const char* names[] = {"north", "east", "south", "west"};
+  return names[int(f)];
+}
+
+float facingYaw(Facing f) { return 90.0f * float(int(f)); }
+
+GridPos facingStep(Facing f) {
+  constexpr GridPos steps[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  return steps[int(f)];
+}
 
 bool walkable(Tile t) { return t == Tile::Floor || t == Tile::Door || t == Tile::RoomEnter; }
 

@@ -39,6 +39,15 @@ struct SourcePos {
   int line = 0, column = 0;
 };
 
+// Which way a teacher spawn faces, as seen on the map: north is up the page (+Z), east is +X.
+enum class Facing : char { North, East, South, West };
+// "north", "east", ...
+const char* facingName(Facing f);
+// The facing's yaw in degrees about +Y, for Transform::setEulerAngles.
+float facingYaw(Facing f);
+// One cell's step that way on the grid.
+GridPos facingStep(Facing f);
+
 // A marked floor cell that the [points] section names.
 struct Point {
   char marker = 0;
@@ -78,6 +87,7 @@ struct LevelData {
 
   Point studentStart;                // student.start
   std::array<Point, 3> teacherSpawns;  // spawn.easy, spawn.normal, spawn.hard: indexed by difficulty
+  std::array<Facing, 3> teacherFacings{};  // the optional word after each spawn's marker; north when absent
   std::vector<Point> notebooks;      // notebooks, in the order the student's list keeps them
   std::vector<Point> exits;          // exits: exit i stands beside exitWalls[i] and is named "i"
   std::vector<Point> rooms;          // rooms: the soda point of each room

@@ -24,6 +24,29 @@ void requireClosed(const LevelData& level) {
   }
 }
 
+// Auto-step marches the teacher straight on from the start: a wall or desk just ahead would have it
+// walk into it before the player has turned.
+constexpr int kOpenCellsAhead = 2;
+
+void requireRoomAhead(const LevelData& level) {
+  const char* difficulty[] = {"easy", "normal", "hard"};
+  for (int d = 0; d < 3; ++d) {
+    const Point& spawn = level.teacherSpawns[d];
+    const Facing facing = level.teacherFacings[d];
+    const GridPos step = facingStep(facing);
+    GridPos p = spawn.cell;
+    for (int open = 0; open < kOpenCellsAhead; ++open) {
+      p = {p.col + step.col, p.row + step.row};
+      if (walkable(level.tile(p))) continue;
+      throw DataError(level.messageAt(
+          spawn.cell, std::string("teacher spawn (") + difficulty[d] + ") '" + spawn.marker + "' faces " +
+                          facingName(facing) + " into a wall " + std::to_string(open + 1) +
+                          (open ? " cells" : " cell") + " away: give it a facing with " +
+                          std::to_string(kOpenCellsAhead) + " open cells ahead (north, east, south or west after its marker)"));
+    }
+  }
+}
+
 }  // namespace
 
 void forEachPoint(const LevelData& level, const std::function<void(const std::string& what, const Point&)>& fn) {
@@ -55,6 +78,7 @@ void validateLevel(const LevelData& level) {
   std::vector<char> reached(level.tiles.size(), 0);
   floodFill(level, level.studentStart.cell, [&](GridPos q) { return walkable(level.tile(q)); }, reached);
   requireReachable(level, [&](const Point& p) { return reached[level.index(p.cell)] != 0; });
+  requireRoomAhead(level);
 }
 
 }  // namespace hp::level

@@ -11,7 +11,7 @@ const std::string kFinish = "Canvas_Finish/";
 const std::string kAchievements = "GameServices_Controller/PanelAchievements/Card/";
 const std::string kLeaderboards = "GameServices_Controller/PanelLeaderboards/Card/";
 // The bot wins on easy with this seed; balance changes may make it lose, and then another is needed.
-constexpr std::uint64_t kWinningSeed = 2;
+constexpr std::uint64_t kWinningSeed = 1;
 
 TEST(FlowAchievements, AWinOnEasyShowsItsBestTimeAndItsAchievementAlsoAfterARestart) {
   Player player;

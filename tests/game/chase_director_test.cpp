@@ -32,6 +32,8 @@ TEST(ChaseStart, DirectorCreatesTheManagerFromItsTemplateAndReadsTheSettings) {
   EXPECT_FALSE(director().giftsContainer->activeSelf());
   Vec3 hardSpawn = director().teacherSpawnPoints[2]->transform().position();
   expectNear(teacher().transform().position(), hardSpawn, "teacher");
+  // ... looking the way the spawn faces, down the corridor rather than at a wall.
+  expectNear(teacher().transform().forward(), director().teacherSpawnPoints[2]->transform().forward(), "facing");
   EXPECT_FLOAT_EQ(director().TeacherCurrentMoveDelay(), GameplayManager::This()->teacherSpeedHard[0]);
   // The first stop of the game, run by the director's own start, already put obstacle 1 at the spawn.
   expectNear(teacher().obstacleTFrom[1]->transform().position(), hardSpawn, "obstacle 1");

@@ -71,6 +71,10 @@ TEST(LevelBuilder, PointsAndTaggedVolumesStandWhereTheFilePutsThem) {
     }
   }
   for (int d = 0; d < 3; ++d) expectAt(o.teacherSpawns[d], l.center(l.teacherSpawns[d].cell));
+  // A spawn's facing turns its object: north is +Z, east +X, up the page and to the right.
+  const Vec3 ahead[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+  for (int d = 0; d < 3; ++d)
+    EXPECT_LT(distance(o.teacherSpawns[d]->transform().forward(), ahead[int(l.teacherFacings[d])]), 1e-4f) << d;
   expectAt(o.studentStart, l.center(l.studentStart.cell));
   expectAt(o.mopHome, l.center(l.mopHome.cell));
   // Lists are their parents' children in order, as the game's components collect them.
@@ -204,9 +208,9 @@ TEST(LevelBuilder, TheNavigationMeshReachesEveryPoint) {
 // only the navigation mesh knows.
 TEST(LevelBuilder, APointTheNavigationMeshCannotReachIsRefusedBeforeAnythingIsBuilt) {
   const std::string text = hp::test::levelText({.settings = "cell = 1.2\n", .grid = R"(##########
-#1.2#...xE
+#.a.#...xE
 #.s.....b#
-#.a3#....#
+#123#....#
 ##########
 )"});
   LevelData level = parseLevel(text, "narrow.txt");

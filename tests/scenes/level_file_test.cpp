@@ -114,6 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"number out of range", replaced(kSmall, "name = Test", "cell = 0.5"), "t.txt:2:8: 0.5 is out of range"},
         Broken{"not a number", replaced(kSmall, "name = Test", "camera.far = 0 1 x"), "t.txt:2:18: 'x' is not a number"},
         Broken{"text before any section", "hello\n" + kSmall, "t.txt:1:1: text before the first section"},
+        Broken{"spawn facing a wall", replaced(kSmall, "spawn.easy = 1", "spawn.easy = 1 west"),
+               "t.txt:8:2: teacher spawn (easy) '1' faces west into a wall 1 cell away"},
+        Broken{"spawn facing a wall two cells away",
+               replaced(replaced(kSmall, "spawn.hard = 3", "spawn.hard = 3 east"), "#1.2.3...#", "#1.2.3.#.#"),
+               "t.txt:8:6: teacher spawn (hard) '3' faces east into a wall 2 cells away"},
+        Broken{"unknown facing", replaced(kSmall, "spawn.easy = 1", "spawn.easy = 1 up"), "t.txt:16:16: 'up' is not a facing"},
+        Broken{"facing on a point that has none", replaced(kSmall, "student.start = s", "student.start = s east"),
+               "t.txt:15:1: 'student.start' needs one marker"},
         Broken{"unknown section", replaced(kSmall, "[points]", "[pionts]"), "t.txt:14:1: unknown section [pionts]"}),
     [](const testing::TestParamInfo<Broken>& info) {
       std::string name = info.param.what;
@@ -145,6 +153,9 @@ TEST(LevelFile, TheSchoolHasWhatTheGameNeeds) {
   EXPECT_GE(school.pickups.size(), 4u);
   for (auto* route : {&school.wandererRoute, &school.mopRoute, &school.jumpRopeRoute}) EXPECT_GE(route->size(), 4u);
   EXPECT_NE(school.mopHome.marker, 0);
+  // Each spawn names its facing, and every one looks down open floor (the validator's rule).
+  using hp::level::Facing;
+  EXPECT_EQ(school.teacherFacings, (std::array{Facing::West, Facing::East, Facing::East}));
   // Exit i stands beside exit wall i.
   ASSERT_EQ(school.exitWalls.size(), school.exits.size());
   for (std::size_t i = 0; i < school.exits.size(); ++i) {
