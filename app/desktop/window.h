@@ -5,15 +5,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/gfx/display.h"
 
 namespace hp::app {
 
 struct WindowConfig {
   int width = 1280, height = 720;  // window points [Limit: > 0]
   bool vsync = true;
+  bool fullscreen = false;  // on the desktop's display, at its size
   std::filesystem::path icon;  // PNG shown by the window manager; none when it cannot be read
 };
 
@@ -28,10 +32,16 @@ class Window {
   SDL_Window* handle() const { return window_; }
   // The swaps wait for the display: asked for, and the display took it.
   bool vsync() const { return vsync_; }
+  void setVsync(bool on);
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+
+  DesktopArea area() const;  // the window's, without its frame
+  void moveTo(const DesktopArea& area);
+  static std::vector<DesktopArea> displays();
   glm::ivec2 drawableSize() const;
   // Drawable pixels per window point, for mouse and touch positions.
   Vec2 pixelScale() const;
-  void toggleFullscreen();
   void swap() { SDL_GL_SwapWindow(window_); }
 
  private:
