@@ -44,11 +44,12 @@ WindowConfig windowConfig(const Options& opt, Engine& engine) {
   c.width = opt.windowWidth;
   c.height = opt.windowHeight;
   c.vsync = display.mode().vsync && !overrides(opt).noVsync;
-  c.fullscreen = display.mode().fullscreen;
   return c;
 }
 
-// The place the player left the window at, when it still fits a display.
+// The place the player left the window at, when it still fits a display. Fullscreen follows with the
+// first frame (the front end), once the display server has placed the window: leaving it then goes
+// back to that place.
 void restorePlace(Window& window, const Options& opt, Engine& engine) {
   if (opt.windowSizeGiven) return;
   if (auto place = PlayerOptions::savedPlace(engine.prefs(), Window::displays())) window.moveTo(*place);

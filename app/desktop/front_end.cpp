@@ -58,6 +58,7 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
   engine.screen.capture = [this](const std::filesystem::path& file, Engine::CaptureDone done) {
     capture(file, std::move(done));  // written once this frame is drawn
   };
+  shown_.fullscreen = window.fullscreen();  // the window opens windowed: the first frame switches it
   keepPlace();
   takeEvents();
 }

@@ -35,10 +35,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   std::unique_ptr<Window> w(new Window());
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w->window_ = SDL_CreateWindow("Hall Pass", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                config.height, flags);
+                                config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w->window_) {
     setIcon(w->window_, config.icon);
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -86,10 +84,16 @@ void Window::setVsync(bool on) {
 
 bool Window::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
+// Back from fullscreen the window takes the place it had before: without a window manager X leaves it
+// at the display's size otherwise.
 void Window::setFullscreen(bool on) {
   if (on == fullscreen()) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (on) windowed_ = area();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+    return;
+  }
+  if (!on) moveTo(windowed_);
 }
 
 DesktopArea Window::area() const {

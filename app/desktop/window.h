@@ -17,7 +17,6 @@ namespace hp::app {
 struct WindowConfig {
   int width = 1280, height = 720;  // window points [Limit: > 0]
   bool vsync = true;
-  bool fullscreen = false;  // on the desktop's display, at its size
   std::filesystem::path icon;  // PNG shown by the window manager; none when it cannot be read
 };
 
@@ -49,6 +48,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  DesktopArea windowed_;  // the place before fullscreen
 };
 
 }  // namespace hp::app

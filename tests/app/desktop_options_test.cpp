@@ -54,7 +54,9 @@ std::string screenshot(const fs::path& file) { return R"({"cmd":"screenshot","fi
 // On the menu: a screenshot, then (when `fullscreen` is given) the options page's fullscreen toggle set
 // that way and a screenshot of the window it gave.
 std::vector<std::string> onTheMenu(const fs::path& dir, std::optional<bool> fullscreen) {
-  std::vector<std::string> s{R"({"cmd":"wait_scene","name":"Menu"})", screenshot(dir / "start.png")};
+  // The display server answers a window's change a few frames later.
+  std::vector<std::string> s{R"({"cmd":"wait_scene","name":"Menu"})", R"({"cmd":"advance","seconds":0.5})",
+                             screenshot(dir / "start.png")};
   if (fullscreen)
     s.insert(s.end(), {R"({"cmd":"click","path":"Canvas_Menu/Main/Buttons/ButtonSettings"})",
                        R"({"cmd":"advance","seconds":1})",
