@@ -30,15 +30,16 @@ FrontEnd::Overrides overrides(const Options& opt) {
   return {opt.benchRender || opt.fpsCap.value_or(-1) == 0, !opt.windowSizeGiven};
 }
 
-// --window-size asks for a window of that size: it starts windowed, where the player's place and
-// fullscreen stay for the runs without it.
+// --window-size asks for a window of that size, so its run starts windowed; the stored fullscreen
+// stays for the runs without it.
+void windowedForThisRun(Display& display) {
+  DisplayMode windowed = display.mode();
+  windowed.fullscreen = false;
+  display.setMode(windowed);
+}
+
 WindowConfig windowConfig(const Options& opt, Engine& engine) {
-  Display& display = engine.system<Display>();
-  if (opt.windowSizeGiven) {
-    DisplayMode windowed = display.mode();
-    windowed.fullscreen = false;
-    display.setMode(windowed);
-  }
+  const Display& display = engine.system<Display>();
   WindowConfig c;
   c.icon = engine.paths().dataRoot / "icons/hallpass-64.png";
   c.width = opt.windowWidth;
@@ -76,13 +77,15 @@ void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& 
     ++frames;
     elapsed += dt;
     if (int cap = fpsCap(opt, engine); cap > 0)
-      std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap)));
+      std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(1.0 / cap)));
   }
 }
 
 }  // namespace
 
 std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop) {
+  if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   std::string error;
   auto window = Window::open(windowConfig(opt, engine), error);
   if (!window) {
