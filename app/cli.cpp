@@ -91,6 +91,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   if (*secondsOpt) out.seconds = seconds;
   if (*fpsOpt) out.fpsCap = fpsCap;
   int used = 0;
+  out.windowSizeGiven = !windowSize.empty();
   if (!windowSize.empty() &&
       (std::sscanf(windowSize.c_str(), "%dx%d%n", &out.windowWidth, &out.windowHeight, &used) != 2 ||
        used != int(windowSize.size()) || out.windowWidth < 64 || out.windowHeight < 64)) {

@@ -40,6 +40,7 @@ struct Options {
   bool benchRender = false;           // draw for --seconds (default 10), print frame times and cold starts
   std::string demoScene;              // "day" or "night": the front end's own test scene instead of the game
   int windowWidth = 1280, windowHeight = 720;  // window points at start
+  bool windowSizeGiven = false;       // --window-size: this run's size, over the one the player left
   bool needsWindow() const { return !screenshot.empty() || benchRender || !demoScene.empty(); }
 };
 

@@ -11,6 +11,7 @@
 #include "game/menu/BonusesSystem_Controller.h"
 #include "game/menu/Canvas_Menu.h"
 #include "game/menu/Menu.h"
+#include "game/menu/PanelOptions.h"
 #include "platform/os/open_link.h"
 #include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
@@ -205,8 +206,10 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
   for (const Entry& entry : socialLinks) small(entry, social);
 }
 
+void optionsPages(GameObject& settings);
+
 void settingsPanel(GameObject& root, Canvas_Menu& menu) {
-  auto& c = card(root, "PanelSettings", {1300, 660}, "SETTINGS");
+  auto& c = card(root, "PanelSettings", {1300, 760}, "SETTINGS");
   rowLabel(c, "SoundLabel", {100, 170}, "Sound");
   auto& on = button(c, "ButtonSoundOn", Box::at({0, 0}, {300, 110}, {480, 170}), "ON");
   auto& off = button(c, "ButtonSoundOff", Box::at({0, 0}, {300, 110}, {820, 170}), "OFF");
@@ -228,6 +231,7 @@ void settingsPanel(GameObject& root, Canvas_Menu& menu) {
   });
   menu.toggle_IsGifts = &gifts;
   menu.go_PanelSettings = &c;
+  optionsPages(c);
 }
 
 void controlDemo(GameObject& parent, const std::string& name, const std::string& how, bool withSlider) {
@@ -264,14 +268,14 @@ void controlPanel(GameObject& root, Canvas_Menu& menu) {
   menu.go_PanelControl = &c;
 }
 
-void optionButtons(GameObject& parent, Canvas_Menu& menu, float y, float width,
+void optionButtons(GameObject& parent, Component& target, float y, float width,
                    std::initializer_list<std::pair<const char*, std::string>> options, const std::string& operation,
                    int firstValue, ui::Text** texts) {
   float x = 90;
   int value = firstValue;
   for (auto& [caption, name] : options) {
     auto& b = button(parent, name, Box::at({0, 0}, {width, 110}, {x, y}), caption, kOptionButton);
-    onClick(b, menu, operation + "(" + std::to_string(value) + ")");
+    onClick(b, target, operation + "(" + std::to_string(value) + ")");
     *texts++ = &captionOf(b);
     x += width + 40;
     ++value;
@@ -334,6 +338,124 @@ void exitConfirmation(GameObject& root, Canvas_Menu& menu) {
   no.focusPriority = 1;  // staying is the safe answer
   onClick(no, menu, "UA_ExitButton");
   menu.go_ExitConfirmation = &c;
+}
+
+// ---- our desktop options, a page over the settings panel, and the keys ----
+
+constexpr Vec2 kOptionsPage{1500, 860};  // inside the window from 800 x 600 on
+
+// A volume row: its caption, a 0-100 slider and the percent it stands at.
+ui::Slider& volumeRow(GameObject& page, const std::string& name, float y, const std::string& caption,
+                      ui::Text*& percent) {
+  rowLabel(page, name + "Label", {90, y - 10}, caption);
+  auto& s = slider(page, "Slider" + name, Box::at({0, 0}, {700, 70}, {460, y + 10}), 0, 100);
+  s.setWholeNumbers(true);
+  auto& value = label(page, name + "Value", Box::at({0, 0}, {200, 90}, {1200, y}), "", 40, palette::chalk);
+  value.hAlign = ui::HAlign::Left;
+  percent = &value;
+  return s;
+}
+
+// Every key and pad button, as the README's tables give them: (keys, what they do) by column.
+struct KeyRow {
+  const char* keys;
+  const char* does;
+};
+const KeyRow kKeysInAGame[] = {{"IN A GAME", ""},
+                               {"Left, A (stick, d-pad)", "turn left"},
+                               {"Right, D (stick, d-pad)", "turn right"},
+                               {"Space (A)", "take the step"},
+                               {"Escape (Start, B)", "pause menu"},
+                               {"Tab (RB)", "to the HUD's buttons"},
+                               {"Return (X)", "press the focused one"},
+                               {"THE WINDOW", ""},
+                               {"F11, Alt+Enter", "fullscreen on / off"},
+                               {"F12", "screenshot"},
+                               {"F3", "developer overlay"}};
+const KeyRow kKeysOnAScreen[] = {{"ON A SCREEN", ""},
+                                 {"Tab, Shift+Tab (RB, LB)", "next, previous"},
+                                 {"Arrows (d-pad, stick)", "nearest that way"},
+                                 {"Left, Right on a slider", "move it a tenth"},
+                                 {"Return, Space (X, A)", "press, flip a toggle"},
+                                 {"Left, Right on the news", "turn the pages"},
+                                 {"Escape (Start, B)", "back"},
+                                 {"Mouse, touch", "click, drag to steer"},
+                                 {"WITH --dev", ""},
+                                 {"U", "store screenshot"},
+                                 {"1, 2", "freeze, slow teacher"}};
+
+template <std::size_t N>
+void keyColumn(GameObject& page, const std::string& name, float x, const KeyRow (&rows)[N]) {
+  float y = 150;
+  int i = 0;
+  for (const KeyRow& row : rows) {
+    bool heading = *row.does == 0;
+    auto& keys = label(page, name + std::to_string(i++), Box::at({0, 0}, {heading ? 640.0f : 340.0f, 50}, {x, y}),
+                       row.keys, 26, heading ? palette::accent : palette::chalk);
+    keys.hAlign = ui::HAlign::Left;
+    if (!heading) {
+      auto& does = label(keys.gameObject(), "Does", Box::at({0, 0}, {300, 50}, {340, 0}), row.does, 26, palette::chalk);
+      does.hAlign = ui::HAlign::Left;
+    }
+    y += 50;
+  }
+}
+
+GameObject& keysPage(GameObject& options, PanelOptions& panel) {
+  auto& page = card(options, "PanelKeys", kOptionsPage, "KEYS");
+  keyColumn(page, "InAGame", 80, kKeysInAGame);
+  keyColumn(page, "OnAScreen", 780, kKeysOnAScreen);
+  auto& back = button(page, "ButtonBack", Box::at({1, 1}, {360, 110}, {-90, -40}), "BACK", palette::paper);
+  back.focusPriority = 1;
+  onClick(back, panel, "UA_CloseKeys");
+  return page;
+}
+
+void optionsPages(GameObject& settings) {
+  auto& panel = settings.addComponent<PanelOptions>();
+  onClick(button(settings, "ButtonOptions", Box::at({0.5f, 1}, {560, 100}, {0, -40}), "DISPLAY & SOUND", palette::paper),
+          panel, "UA_OpenOptions");
+
+  auto& page = card(settings, "PanelOptions", kOptionsPage, "DISPLAY & SOUND");
+  auto& full = choice(page, "ToggleFullscreen", Box::at({0, 0}, {600, 90}, {90, 150}), "Fullscreen");
+  auto& vsync = choice(page, "ToggleVsync", Box::at({0, 0}, {640, 90}, {760, 150}), "Vsync: wait for the display");
+  full.onValueChanged.subscribe([p = Ref<PanelOptions>(&panel)](bool) {
+    if (p) p->UA_ChangeFullscreen();
+  });
+  vsync.onValueChanged.subscribe([p = Ref<PanelOptions>(&panel)](bool) {
+    if (p) p->UA_ChangeVsync();
+  });
+  panel.toggle_Fullscreen = &full;
+  panel.toggle_Vsync = &vsync;
+
+  rowLabel(page, "FrameCapLabel", {90, 240}, "Frame cap");
+  ui::Text* caps[PlayerOptions::kFrameCaps.size()];
+  optionButtons(page, panel, 350, 300,
+                {{"30", "ButtonCap30"}, {"60", "ButtonCap60"}, {"120", "ButtonCap120"}, {"UNLIMITED", "ButtonCapNone"}},
+                "UA_ChooseFrameCap", 0, caps);
+  for (std::size_t i = 0; i < std::size(caps); ++i) panel.frameCapTexts[i] = caps[i];
+
+  ui::Text* percent = nullptr;
+  auto& master = volumeRow(page, "MasterVolume", 500, "Master volume", percent);
+  panel.text_MasterVolume = percent;
+  auto& effects = volumeRow(page, "EffectsVolume", 605, "Effects volume", percent);
+  panel.text_EffectsVolume = percent;
+  master.onValueChanged.subscribe([p = Ref<PanelOptions>(&panel)](float v) {
+    if (p) p->UA_MasterVolumeChange(v);
+  });
+  effects.onValueChanged.subscribe([p = Ref<PanelOptions>(&panel)](float v) {
+    if (p) p->UA_EffectsVolumeChange(v);
+  });
+  panel.slider_MasterVolume = &master;
+  panel.slider_EffectsVolume = &effects;
+
+  onClick(button(page, "ButtonKeys", Box::at({0, 1}, {360, 110}, {90, -40}), "KEYS", palette::paper), panel,
+          "UA_OpenKeys");
+  auto& back = button(page, "ButtonBack", Box::at({1, 1}, {360, 110}, {-90, -40}), "BACK", palette::paper);
+  back.focusPriority = 1;
+  onClick(back, panel, "UA_CloseOptions");
+  panel.go_PageOptions = &page;
+  panel.go_PageKeys = &keysPage(page, panel);
 }
 
 SocialManager& socialManager(Engine& e, const Links& links) {

@@ -4,6 +4,7 @@
 #include "game/shell/Entry.h"
 #include "game/shell/Global_Updater.h"
 #include "game/shell/MultiSceneManager.h"
+#include "game/shell/PlayerOptions.h"
 #include "game/shell/Story_Main.h"
 #include "platform/ads/ad_networks.h"
 #include "scenes/ads_screens.h"
@@ -53,6 +54,7 @@ void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& 
 }  // namespace
 
 void registerGame(Engine& engine, const GameSetup& setup) {
+  PlayerOptions::apply(engine, PlayerOptions::load(engine.prefs()));  // the window takes them when it opens
   configureDate(engine.paths().dataRoot, setup.dateUrl);
   registerContent(engine);
   engine.registerPrefab("Prefabs/MultiSceneManager", addMultiSceneManager);

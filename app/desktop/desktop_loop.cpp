@@ -13,6 +13,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/backends/sdl_mixer_backend.h"
 #include "engine/core/log.h"
+#include "engine/gfx/display.h"
+#include "game/shell/PlayerOptions.h"
 
 namespace hp::app {
 namespace {
@@ -22,35 +24,46 @@ using Clock = FrontEnd::Clock;
 const Clock::time_point kProgramStart = Clock::now();
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
-// Frames a second when nothing else paces the loop: without vsync an idle menu would otherwise spin
-// every core it can get.
-constexpr int kDefaultFpsCap = 60;
 
-WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
+// The command line's over the player's options for this run, never in their place in the store.
+FrontEnd::Overrides overrides(const Options& opt) {
+  return {opt.benchRender || opt.fpsCap.value_or(-1) == 0, !opt.windowSizeGiven};
+}
+
+// --window-size asks for a window of that size, so its run starts windowed; the stored fullscreen
+// stays for the runs without it.
+void windowedForThisRun(Display& display) {
+  DisplayMode windowed = display.mode();
+  windowed.fullscreen = false;
+  display.setMode(windowed);
+}
+
+WindowConfig windowConfig(const Options& opt, Engine& engine) {
+  const Display& display = engine.system<Display>();
   WindowConfig c;
-  c.icon = paths.dataRoot / "icons/hallpass-64.png";
+  c.icon = engine.paths().dataRoot / "icons/hallpass-64.png";
   c.width = opt.windowWidth;
   c.height = opt.windowHeight;
-  c.vsync = !opt.benchRender && opt.fpsCap.value_or(-1) != 0;
+  c.vsync = display.mode().vsync && !overrides(opt).noVsync;
   return c;
 }
 
-// --fps-cap wins (0: none); else the display's vsync paces the frames, or failing that the default cap.
-int fpsCap(const Options& opt, const Window& window) {
-  if (opt.fpsCap) return *opt.fpsCap;
-  if (window.vsync()) return 0;
-  log::info("window: no vsync, so at most " + std::to_string(kDefaultFpsCap) +
-            " frames a second (--fps-cap N sets another cap, 0 none)");
-  return kDefaultFpsCap;
+// The place the player left the window at, when it still fits a display. Fullscreen follows with the
+// first frame (the front end), once the display server has placed the window: leaving it then goes
+// back to that place.
+void restorePlace(Window& window, const Options& opt, Engine& engine) {
+  if (opt.windowSizeGiven) return;
+  if (auto place = PlayerOptions::savedPlace(engine.prefs(), Window::displays())) window.moveTo(*place);
 }
 
+// --fps-cap wins (0: none); else the options' cap, with or without vsync.
+int fpsCap(const Options& opt, Engine& engine) { return opt.fpsCap.value_or(engine.system<Display>().mode().frameCap); }
+
 // Frames until the game quits or a budget is spent; each one is drawn by the front end.
-void runFrames(Engine& engine, const Options& opt, int cap, const std::function<bool()>& stop, FrontEnd& front) {
+void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& stop, FrontEnd& front) {
   const bool shot = !opt.screenshot.empty();
   const long frameBudget = opt.frames.value_or(shot ? 1 : LONG_MAX);
   const double secondBudget = opt.seconds.value_or(opt.benchRender ? 10.0 : 1e300);
-  const auto capStep =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap > 0 ? 1.0 / cap : 0.0));
   long frames = 0;
   double elapsed = 0;
   auto last = Clock::now();
@@ -63,21 +76,25 @@ void runFrames(Engine& engine, const Options& opt, int cap, const std::function<
     engine.frame(dt);
     ++frames;
     elapsed += dt;
-    if (capStep.count() > 0) std::this_thread::sleep_until(begin + capStep);
+    if (int cap = fpsCap(opt, engine); cap > 0)
+      std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(1.0 / cap)));
   }
 }
 
 }  // namespace
 
 std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop) {
+  if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   std::string error;
-  auto window = Window::open(windowConfig(opt, engine.paths()), error);
+  auto window = Window::open(windowConfig(opt, engine), error);
   if (!window) {
     log::warning("window: cannot open one (" + error + ")");
     return std::nullopt;
   }
+  restorePlace(*window, opt, engine);
   openSoundDevice(engine.system<AudioSystem>());
-  FrontEnd front(engine, *window, kProgramStart);
+  FrontEnd front(engine, *window, kProgramStart, overrides(opt));
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");
@@ -88,7 +105,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
     if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
     return code;
   }
-  runFrames(engine, opt, fpsCap(opt, *window), stop, front);
+  runFrames(engine, opt, stop, front);
   if (opt.benchRender) front.bench().report(std::cout, window->drawableSize());
   if (front.captureFailed() && !opt.screenshot.empty()) {
     std::cerr << "hallpass: the screenshot could not be written (see the log)\n";

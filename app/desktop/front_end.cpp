@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/ui_system.h"
+#include "game/shell/PlayerOptions.h"
 #include "platform/ads/mobile_ads.h"
 
 namespace hp::app {
@@ -42,12 +43,14 @@ Key keyOf(SDL_Scancode s) {
 
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart)
+FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides)
     : engine_(engine),
       window_(window),
       textures_(engine.paths().dataRoot / "sprites", engine.system<PictureBook>()),
       scene_(textures_, engine.system<FigureKinds>()),
       painter_(textures_, kFont),
+      overrides_(overrides),
+      shown_(engine.system<Display>().mode()),
       programStart_(programStart),
       lastSwap_(Clock::now()) {
   engine.onDraw = [this] { frameDrawn(); };
@@ -55,6 +58,8 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
   engine.screen.capture = [this](const std::filesystem::path& file, Engine::CaptureDone done) {
     capture(file, std::move(done));  // written once this frame is drawn
   };
+  shown_.fullscreen = window.fullscreen();  // the window opens windowed: the first frame switches it
+  keepPlace();
   takeEvents();
 }
 
@@ -80,6 +85,22 @@ void FrontEnd::frameDrawn() {
   overlay_.record(float(seconds));
   lastSwap_ = now;
   takeEvents();
+  applyDisplayMode();
+}
+
+// The options page (or F11) changed the display mode during the frame: the window follows at once.
+void FrontEnd::applyDisplayMode() {
+  const DisplayMode& wanted = engine_.system<Display>().mode();
+  if (wanted == shown_) return;
+  if (wanted.fullscreen != shown_.fullscreen) window_.setFullscreen(wanted.fullscreen);
+  if (wanted.vsync != shown_.vsync) window_.setVsync(wanted.vsync && !overrides_.noVsync);
+  shown_ = wanted;
+}
+
+// The place of the window as the player left it, for the next launch; a fullscreen window keeps the
+// windowed one it will return to.
+void FrontEnd::keepPlace() {
+  if (overrides_.keepPlace && !window_.fullscreen()) PlayerOptions::keepPlace(engine_.prefs(), window_.area());
 }
 
 void FrontEnd::draw(glm::ivec2 size) {
@@ -125,6 +146,7 @@ void FrontEnd::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimised(false);
+      if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepPlace();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(e.key); break;
@@ -148,7 +170,11 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
     return;
   }
   if (e.repeat) return;
-  if (s == SDL_SCANCODE_F11 || (alt && s == SDL_SCANCODE_RETURN)) window_.toggleFullscreen();
+  if (s == SDL_SCANCODE_F11 || (alt && s == SDL_SCANCODE_RETURN)) {
+    PlayerOptions o = PlayerOptions::current(engine_);
+    o.display.fullscreen = !o.display.fullscreen;
+    PlayerOptions::change(engine_, o);  // stored, and shown by the window after this frame
+  }
   if (s == SDL_SCANCODE_F12) capture(render::freeScreenshotName(engine_.paths().userDir / "screenshots", "hallpass"));
   if (s == SDL_SCANCODE_F3) overlay_.toggle();
   if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) engine_.input().pressKey(k);

@@ -21,8 +21,13 @@ namespace hp::app {
 class FrontEnd {
  public:
   using Clock = std::chrono::steady_clock;
+  // What the command line holds for this run, over the player's options.
+  struct Overrides {
+    bool noVsync = false;    // the swaps never wait for the display
+    bool keepPlace = true;   // the window's place is the player's to keep (no --window-size)
+  };
   // `programStart` is where the cold start of the benchmark report is measured from.
-  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart);
+  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -45,6 +50,8 @@ class FrontEnd {
   void pointer(PointerPhase phase, int x, int y);
   void focus(bool focused);
   void minimised(bool on);
+  void applyDisplayMode();
+  void keepPlace();
 
   Engine& engine_;
   Window& window_;
@@ -55,6 +62,8 @@ class FrontEnd {
   render::DebugShapes shapes_;
   Gamepads gamepads_;
   RenderBench bench_;
+  Overrides overrides_;
+  DisplayMode shown_;  // what the window was last given
   struct Capture {
     std::filesystem::path file;
     Engine::CaptureDone done;

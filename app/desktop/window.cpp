@@ -52,8 +52,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     error = reinterpret_cast<const char*>(glewGetErrorString(rc));
     return nullptr;
   }
-  w->vsync_ = SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) == 0 && config.vsync;
-  if (config.vsync && !w->vsync_) log::info("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
+  w->setVsync(config.vsync);
   log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;
@@ -78,10 +77,42 @@ Vec2 Window::pixelScale() const {
   return {w > 0 ? float(d.x) / float(w) : 1.0f, h > 0 ? float(d.y) / float(h) : 1.0f};
 }
 
-void Window::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+void Window::setVsync(bool on) {
+  vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+  if (on && !vsync_) log::info("window: no vsync on this display (" + std::string(SDL_GetError()) + ")");
+}
+
+bool Window::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+// Back from fullscreen the window takes the place it had before: without a window manager X leaves it
+// at the display's size otherwise.
+void Window::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (on) windowed_ = area();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+    return;
+  }
+  if (!on) moveTo(windowed_);
+}
+
+DesktopArea Window::area() const {
+  DesktopArea a;
+  SDL_GetWindowPosition(window_, &a.x, &a.y);
+  SDL_GetWindowSize(window_, &a.width, &a.height);
+  return a;
+}
+
+void Window::moveTo(const DesktopArea& a) {
+  SDL_SetWindowSize(window_, a.width, a.height);
+  SDL_SetWindowPosition(window_, a.x, a.y);
+}
+
+std::vector<DesktopArea> Window::displays() {
+  std::vector<DesktopArea> out;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+    if (SDL_Rect r; SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+  return out;
 }
 
 }  // namespace hp::app

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/gfx/display.h"
 
 namespace hp::app {
 
@@ -28,10 +31,16 @@ class Window {
   SDL_Window* handle() const { return window_; }
   // The swaps wait for the display: asked for, and the display took it.
   bool vsync() const { return vsync_; }
+  void setVsync(bool on);
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+
+  DesktopArea area() const;  // the window's, without its frame
+  void moveTo(const DesktopArea& area);
+  static std::vector<DesktopArea> displays();
   glm::ivec2 drawableSize() const;
   // Drawable pixels per window point, for mouse and touch positions.
   Vec2 pixelScale() const;
-  void toggleFullscreen();
   void swap() { SDL_GL_SwapWindow(window_); }
 
  private:
@@ -39,6 +48,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  DesktopArea windowed_;  // the place before fullscreen
 };
 
 }  // namespace hp::app

@@ -1,11 +1,15 @@
 #pragma once
 // Where sound goes. The audio system keeps the clock and the playing state; a backend only makes the
 // voices audible, so a game behaves the same with or without a sound device.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/audio/audio_clip.h"
 
 namespace hp {
+
+// A volume in [0, 1]; NaN reads as 0 (it fails v > 0).
+inline float clampVolume(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }
 
 class AudioBackend {
  public:

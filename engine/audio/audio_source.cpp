@@ -1,17 +1,9 @@
 #include "engine/audio/audio_source.h"
 
-#include <algorithm>
-
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 
 namespace hp {
-
-namespace {
-
-float clampVolume(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN fails v > 0
-
-}  // namespace
 
 void AudioSource::setVolume(float v) {
   volume_ = clampVolume(v);

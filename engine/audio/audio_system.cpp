@@ -96,9 +96,17 @@ void AudioSystem::beginFrame() {
   });
 }
 
+void AudioSystem::setVolumes(float master, float effects) {
+  master_ = clampVolume(master);
+  effects_ = clampVolume(effects);
+  for (const Voice& v : voices_) backend_->setVolume(v.id, mixedVolume(*v.owner) * v.volumeScale);
+}
+
+float AudioSystem::mixedVolume(const AudioSource& owner) const { return owner.volume() * effects_ * master_; }
+
 void AudioSystem::startVoice(const AudioSource& owner, ClipPtr clip, float volumeScale, bool loop, bool oneShot) {
   Voice v{&owner, std::move(clip), volumeScale, loop, oneShot};
-  v.id = backend_->start(v.clip, owner.volume() * volumeScale, loop);
+  v.id = backend_->start(v.clip, mixedVolume(owner) * volumeScale, loop);
   voices_.push_back(std::move(v));
 }
 
@@ -112,7 +120,7 @@ void AudioSystem::stopVoices(const AudioSource& owner, bool mainOnly) {
 
 void AudioSystem::refreshVolume(const AudioSource& owner) {
   for (const Voice& v : voices_)
-    if (v.owner == &owner) backend_->setVolume(v.id, owner.volume() * v.volumeScale);
+    if (v.owner == &owner) backend_->setVolume(v.id, mixedVolume(owner) * v.volumeScale);
 }
 
 bool AudioSystem::playing(const AudioSource& owner) const {

@@ -45,6 +45,15 @@ class AudioSystem final : public System {
   void setApplicationPaused(bool paused);
   bool applicationPaused() const { return appPaused_; }
 
+  // The player's volumes, each clamped to [0, 1] (NaN reads as 0): every voice goes to the backend at
+  // its source's volume times both, voices already sounding included. The effects are every clip
+  // there is (the game has no music); the master volume is over everything the backend plays.
+  void setVolumes(float master, float effects);
+  float masterVolume() const { return master_; }
+  float effectsVolume() const { return effects_; }
+  // What the voices of `owner` are sent to the backend at, for a volume scale of 1.
+  float mixedVolume(const AudioSource& owner) const;
+
   std::size_t voiceCount() const { return voices_.size(); }  // sounding or held, one-shots included
 
   void beginFrame() override;
@@ -79,6 +88,7 @@ class AudioSystem final : public System {
   std::vector<Voice> voices_;
   bool listenerPaused_ = false;
   bool appPaused_ = false;
+  float master_ = 1, effects_ = 1;
 };
 
 }  // namespace hp

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,45 @@ TEST_F(Audio, VolumeIsClampedToZeroToOne) {
     s.setVolume(c.in);
     EXPECT_EQ(s.volume(), c.out) << "set " << c.in;
   }
+}
+
+// What the backend was told of each voice's volume, last word first.
+class VolumeBackend final : public hp::AudioBackend {
+ public:
+  explicit VolumeBackend(std::map<VoiceId, float>& volumes) : volumes_(volumes) {}
+  const char* name() const override { return "volumes"; }
+  VoiceId start(const ClipPtr&, float volume, bool) override {
+    VoiceId id = volumes_.size() + 1;
+    volumes_[id] = volume;
+    return id;
+  }
+  void stop(VoiceId) override {}
+  void setVolume(VoiceId voice, float volume) override { volumes_[voice] = volume; }
+  void setPaused(bool) override {}
+
+ private:
+  std::map<VoiceId, float>& volumes_;
+};
+
+TEST_F(Audio, ThePlayersVolumesScaleEveryVoiceAlsoOnesAlreadySounding) {
+  std::map<hp::AudioBackend::VoiceId, float> sent;
+  audio.useBackend(std::make_unique<VolumeBackend>(sent));
+  AudioSource& s = source();
+  s.setVolume(0.8f);
+  s.clip = tone(2);
+  s.play();                      // voice 1
+  s.playOneShot(tone(2), 0.5f);  // voice 2
+  audio.setVolumes(0.5f, 0.25f);
+  EXPECT_FLOAT_EQ(sent[1], 0.8f * 0.5f * 0.25f);
+  EXPECT_FLOAT_EQ(sent[2], 0.8f * 0.5f * 0.5f * 0.25f);
+  s.playOneShot(tone(2));  // voice 3, started under the new volumes
+  EXPECT_FLOAT_EQ(sent[3], 0.8f * 0.5f * 0.25f);
+  s.setVolume(1);  // the source's own volume still counts
+  EXPECT_FLOAT_EQ(sent[1], 0.5f * 0.25f);
+  audio.setVolumes(std::nanf(""), 7);  // clamped as a source's volume is
+  EXPECT_EQ(audio.masterVolume(), 0.0f);
+  EXPECT_EQ(audio.effectsVolume(), 1.0f);
+  EXPECT_EQ(sent[1], 0.0f);
 }
 
 TEST_F(Audio, SourceStopsWhenItOrItsObjectGoes) {
