@@ -98,7 +98,7 @@ struct ServicesWorld {
   void settle() { run(*e, 5); }
 
   GameServices_Controller& controller() { return *GameServices_Controller::This(); }
-  gameservices::LocalService& service() { return controller().service(); }
+  gameservices::GameService& service() { return controller().service(); }
   Prefs& prefs() { return e->prefs(); }
 
   // This launch's log lines that start with `prefix`, in order, as "level text".
