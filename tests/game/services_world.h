@@ -67,6 +67,8 @@ struct ServicesWorld {
   struct Setup {
     gameservices::Availability availability = gameservices::Availability::Online;
     gameservices::Catalog catalog = scenes::loadServicesCatalog(HP_SOURCE_DIR "/data");
+    std::string url;  // the online service's; empty: the local one
+    net::HttpTimeouts timeouts{500, 2000};
   };
 
   std::unique_ptr<Engine> e;
@@ -86,7 +88,7 @@ struct ServicesWorld {
     e->system<ui::UiSystem>().setScreenSize(1920, 1080);
     e->scenes().add("Entry", [setup](Engine& en) {
       en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
-      scenes::buildGameServices(en, setup.catalog, setup.availability);
+      scenes::buildGameServices(en, setup.catalog, setup.availability, setup.url, setup.timeouts);
     });
     e->scenes().add("Menu", [](Engine&) {});
     e->loadFirstScene("Entry");
