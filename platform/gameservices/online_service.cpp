@@ -178,10 +178,14 @@ void OnlineService::pump() {
   deliverAnswers();
 }
 
+// Our own items go before the screens' reads, so a screen shows the score just sent.
 void OnlineService::step() {
-  if (!signedIn_ || blocked_ || registering_ || sending_ || Clock::now() < retryAt_) return;
-  if (!registered_) registerPlayer();
-  else if (!outbox_.empty()) send(outbox_.front());
+  if (!signedIn_ || registering_ || sending_) return;
+  if (!blocked_ && Clock::now() >= retryAt_) {
+    if (!registered_) return registerPlayer();
+    if (!outbox_.empty()) return send(outbox_.front());
+  }
+  read();
 }
 
 void OnlineService::registerPlayer() {
@@ -272,7 +276,11 @@ void OnlineService::answerWaiting(bool success, ErrorKind kind) {
 }
 
 void OnlineService::fetch(Screen screen) {
-  if (screen == Screen::Achievements && achievementReads_ == 0) {
+  (screen == Screen::Achievements ? wantAchievements_ : wantBoards_) = true;
+}
+
+void OnlineService::read() {
+  if (std::exchange(wantAchievements_, false) && achievementReads_ == 0) {
     ++achievementReads_;
     get("/v1/achievements", [this](const net::HttpResponse& r) {
       --achievementReads_;
@@ -286,21 +294,23 @@ void OnlineService::fetch(Screen screen) {
       if (changed) changed();
     });
   }
-  if (screen != Screen::Leaderboards || boardReads_ > 0) return;
+  if (!std::exchange(wantBoards_, false) || boardReads_ > 0) return;
   for (const auto& board : catalog().leaderboards) {
     boardReads_ += 2;
     auto read = [this, id = board.id](bool topList) {
       return [this, id, topList](const net::HttpResponse& r) {
         --boardReads_;
-        if (!r.ok()) return log::warning("game services: cannot read leaderboard \"" + id + "\": " + why(r));
-        auto list = entries(body(r));
-        if (topList) {
-          tops_[id] = list;
+        if (!r.ok()) {
+          log::warning("game services: cannot read leaderboard \"" + id + "\": " + why(r));
+        } else if (topList) {
+          tops_[id] = entries(body(r));
         } else {
           mine_.erase(id);
-          for (const auto& e : list)
+          for (const auto& e : entries(body(r)))
             if (identity_ && e.player == identity_->player) mine_[id] = e;
         }
+        // The screen shows a whole answer, not one leaderboard of this read next to one of the last.
+        if (boardReads_ > 0) return;
         boardsRead_ = true;
         if (changed) changed();
       };

@@ -84,6 +84,8 @@ class OnlineService final : public GameService {
   // Waits before the next try and tells every waiting submission its item is kept for later.
   void retryLater(const std::string& why);
   void answerWaiting(bool success, ErrorKind kind);
+  // Sends the reads the screens asked for.
+  void read();
   void get(const std::string& path, std::function<void(const net::HttpResponse&)> done);
   net::HttpRequest request(std::string method, const std::string& path, std::string body = {}) const;
 
@@ -104,6 +106,7 @@ class OnlineService final : public GameService {
   bool unreachable_ = false;  // said so in the log since the last answer
 
   // What the screens show, as last read.
+  bool wantAchievements_ = false, wantBoards_ = false;  // asked for, not sent yet
   std::map<std::string, std::int64_t, std::less<>> unlocked_;
   bool achievementsRead_ = false;
   int achievementReads_ = 0;

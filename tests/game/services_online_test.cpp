@@ -235,8 +235,7 @@ TEST(ServicesOnline, TheScreensShowWhatTheServiceHas) {
   w.controller().MY_OpenLeaderboard();
   auto& easy = screens.leaderboardRows[0];
   EXPECT_EQ(easy.text_Best->text, "\u2014") << "nothing read yet";
-  ASSERT_TRUE(frameUntil(w, [&] { return easy.text_Recent->text != ""; }));
-  hp::test::run(*w.e, 30);
+  ASSERT_TRUE(frameUntil(w, [&] { return easy.text_Best->text != "\u2014"; }));
   EXPECT_EQ(easy.text_Best->text, "Best: 00:50 (#2)");
   EXPECT_EQ(easy.text_Recent->text, "Top: 1. Teacher-bbbb 00:42, 2. " + identityOf(dir)["name"].get<std::string>() +
                                         " 00:50, 3. Teacher-cccc 01:15");
