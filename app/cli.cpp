@@ -32,8 +32,15 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
       ->check(CLI::IsMember({"desktop", "always", "never", "flaky", "slow", "refusing"}));
   std::string services = "online";
   cli.add_option("--services", services,
-                 "Game services: online, offline to make every sign-in fail, or failing to make every submission fail")
-      ->check(CLI::IsMember({"online", "offline", "failing"}));
+                 "Game services: online, offline to make every sign-in fail, failing to make every submission fail "
+                 "(all three on this machine), or the URL of an online service, http://HOST:PORT")
+      ->check(CLI::Validator(
+          [](const std::string& v) {
+            if (v == "online" || v == "offline" || v == "failing") return std::string();
+            bool url = (v.starts_with("http://") || v.starts_with("https://")) && v.find("://") + 3 < v.size();
+            return url ? std::string() : "want online, offline, failing or an http:// URL, got \"" + v + "\"";
+          },
+          "online|offline|failing|URL"));
   cli.add_option("--seed", out.seed, "Seed of the run's random generator (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level shown: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
@@ -87,6 +94,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   out.services = services == "offline"   ? Availability::Offline
                  : services == "failing" ? Availability::Failing
                                          : Availability::Online;
+  if (services.find("://") != std::string::npos) out.servicesUrl = services;
   if (*framesOpt) out.frames = frames;
   if (*secondsOpt) out.seconds = seconds;
   if (*fpsOpt) out.fpsCap = fpsCap;

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
   Engine engine(paths, std::move(store.prefs), opt.seed);
   try {
-    scenes::registerGame(engine, {opt.dev, opt.dateUrl, opt.services, opt.ads, opt.seed});
+    scenes::registerGame(engine, {opt.dev, opt.dateUrl, opt.services, opt.servicesUrl, opt.ads, opt.seed});
   } catch (const DataError& e) {
     std::cerr << "hallpass: " << e.what() << '\n';
     return 1;

@@ -21,6 +21,7 @@ struct Options {
   std::filesystem::path dataRoot;     // empty: found next to the binary or in the source tree
   std::string dateUrl;                // empty: the date source of data/net.toml
   gameservices::Availability services = gameservices::Availability::Online;  // --services
+  std::string servicesUrl;            // --services http://...: the online game service
   std::string ads;                    // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 0;             // 0: taken from the clock
   LogLevel logLevel = LogLevel::Info;

@@ -139,7 +139,8 @@ void buildLeaderboards(GameObject& root, GameServices_Screens& screens, const ga
 }  // namespace
 
 GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog,
-                                           gameservices::Availability availability) {
+                                           gameservices::Availability availability, const std::string& url,
+                                           const net::HttpTimeouts& timeouts) {
   // One build scope: the controller opens its service (and a duplicate removes itself) once the
   // screens are all there.
   e.beginBuild();
@@ -152,6 +153,8 @@ GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalo
   buildLeaderboards(root, screens, catalog);
   controller.catalog = catalog;
   controller.availability = availability;
+  controller.servicesUrl = url;
+  controller.servicesTimeouts = timeouts;
   controller.screens = &screens;
   e.endBuild();
   return controller;

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include <string>
+
 #include "game/services/GameServices_Controller.h"
 #include "platform/gameservices/catalog.h"
 
@@ -17,8 +19,10 @@ inline constexpr int kServicesSortOrder = 200;
 gameservices::Catalog loadServicesCatalog(const std::filesystem::path& dataRoot);
 
 // The persistent root object "GameServices_Controller": the controller on a canvas that holds the
-// service's two screens (hidden until opened), reached as `availability` says.
+// service's two screens (hidden until opened), reached as `availability` says; with `url`, the online
+// service there, its requests bound by `timeouts`.
 GameServices_Controller& buildGameServices(Engine& e, const gameservices::Catalog& catalog,
-                                           gameservices::Availability availability);
+                                           gameservices::Availability availability, const std::string& url = {},
+                                           const net::HttpTimeouts& timeouts = {});
 
 }  // namespace hp::scenes

@@ -21,14 +21,21 @@ namespace hp::scenes {
 namespace {
 
 // The date request blocks the main thread, so its timeouts are what keeps a launch without network
-// to about five seconds: neither may be zero (which is no limit at all) or more.
+// to about five seconds: neither may be zero (which is no limit at all) or more. The online game
+// service's requests keep to the same ones.
+net::HttpTimeouts readTimeouts(DataReader& r) {
+  constexpr std::int64_t kLongestWaitMs = 5000;
+  net::HttpTimeouts t;
+  t.totalMs = long(r.integer("date.total_timeout_ms", 100, kLongestWaitMs));
+  t.connectMs = long(r.integer("date.connect_timeout_ms", 100, t.totalMs));
+  return t;
+}
+
 void configureDate(const std::filesystem::path& dataRoot, const std::string& urlOverride) {
   DataReader r(dataRoot / "net.toml");
-  constexpr std::int64_t kLongestWaitMs = 5000;
   MultiSceneManager::DateSource src;
   src.url = urlOverride.empty() ? r.text("date.url") : urlOverride;
-  src.timeouts.totalMs = long(r.integer("date.total_timeout_ms", 100, kLongestWaitMs));
-  src.timeouts.connectMs = long(r.integer("date.connect_timeout_ms", 100, src.timeouts.totalMs));
+  src.timeouts = readTimeouts(r);
   src.failureMemorySeconds = double(r.integer("date.failure_memory_s", 0, 86400));
   MultiSceneManager::ConfigureDateSource(src);
 }
@@ -40,11 +47,11 @@ void addDevTools(Engine& e, const GameSetup& setup) {
   if (setup.dev) e.createObject("CameraScreenshots").addComponent<CameraScreenshots>();
 }
 
-void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& services) {
+void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& services, const net::HttpTimeouts& timeouts) {
   addMultiSceneManager(e.createObject("MultiSceneManager"));
   e.createObject("Global_Updater").addComponent<Global_Updater>();
   buildWallet(e);
-  buildGameServices(e, services, setup.services);
+  buildGameServices(e, services, setup.services, setup.servicesUrl, timeouts);
   auto& story = e.createObject("Story");
   story.addComponent<Story_Main>();
   story.addComponent<Entry>();
@@ -62,8 +69,9 @@ void registerGame(Engine& engine, const GameSetup& setup) {
   auto services = std::make_shared<const gameservices::Catalog>(loadServicesCatalog(engine.paths().dataRoot));
   auto adsData = std::make_shared<const AdsData>(loadAds(engine.paths().dataRoot));
   engine.system<ads::AdNetworks>().configure(adsSettings(*adsData, setup.ads, setup.seed));
-  s.add("Entry", [setup, services, adsData](Engine& e) {
-    buildEntry(e, setup, *services);
+  DataReader net(engine.paths().dataRoot / "net.toml");
+  s.add("Entry", [setup, services, adsData, timeouts = readTimeouts(net)](Engine& e) {
+    buildEntry(e, setup, *services, timeouts);
     buildAds(e, *adsData);
   });
   s.add("WhatsNew", [setup, news = loadNews(engine.paths().dataRoot)](Engine& e) {

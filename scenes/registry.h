@@ -12,6 +12,7 @@ struct GameSetup {
   bool dev = false;      // developer mode: store screenshots, debug keys
   std::string dateUrl;   // replaces the date source of data/net.toml when set
   gameservices::Availability services = gameservices::Availability::Online;  // how the game services answer
+  std::string servicesUrl;  // the online game service; empty: the one on this machine
   std::string ads;         // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 1;  // the run's seed, for the ad networks' fills and failures
   bool characters = true;  // the school's other characters in the "Game" scene (off: the bare chase)

@@ -5,7 +5,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "platform/gameservices/local_service.h"
+#include "platform/gameservices/online_service.h"
 #include "game/shell/BestTimes.h"
+#include "game/shell/LastGameReplay.h"
 #include "game/shell/MultiSceneManager.h"
 
 namespace {
@@ -47,17 +50,30 @@ const char* GameServices_Controller::Name(ServiceLeaderboard l) { return kLeader
 void GameServices_Controller::awake() {
   if (!RegisterSingleton()) return;
   Attach(this);
-  const auto& userDir = engine().paths().userDir;
-  _service = std::make_unique<hp::gameservices::LocalService>(
-      catalog,
-      hp::gameservices::LocalService::Options{userDir.empty() ? userDir : userDir / "gameservices.db", availability});
+  _service = _OpenService();
   _service->presenter = [this](hp::gameservices::Screen s) {
     if (screens) screens->MY_Show(*_service, s);
+  };
+  _service->changed = [this] {
+    if (screens) screens->MY_Refresh(*_service);
   };
   // A service screen belongs to the screen it was opened over.
   _subscription = engine().scenes().sceneLoaded.subscribe([this](const hp::SceneInfo&) {
     if (screens) screens->UA_Close();
   });
+}
+
+std::unique_ptr<hp::gameservices::GameService> GameServices_Controller::_OpenService() {
+  namespace gs = hp::gameservices;
+  const auto& userDir = engine().paths().userDir;
+  auto inDataDir = [&](const char* name) { return userDir.empty() ? userDir : userDir / name; };
+  if (servicesUrl.empty())
+    return std::make_unique<gs::LocalService>(catalog, gs::LocalService::Options{inDataDir("gameservices.db"), availability});
+  gs::OnlineService::Options online;
+  online.url = servicesUrl;
+  online.identityFile = inDataDir("services-identity");
+  online.timeouts = servicesTimeouts;
+  return std::make_unique<gs::OnlineService>(catalog, online, engine().prefs());
 }
 
 void GameServices_Controller::start() { _Initialization(); }
@@ -200,7 +216,7 @@ void GameServices_Controller::_SubmitAchivment(int achivmentIndex, Sent sent) {
                               _Answer(std::move(sent), &GameServices_Controller::_AchievementSUbmitted));
 }
 
-hp::gameservices::LocalService::SubmitDone GameServices_Controller::_Answer(Sent sent, AnswerLog logAnswer) {
+hp::gameservices::GameService::SubmitDone GameServices_Controller::_Answer(Sent sent, AnswerLog logAnswer) {
   return [this, sent = std::move(sent), logAnswer](bool success, ErrorKind error) {
     if (success && sent) sent();
     (this->*logAnswer)(success, error);
@@ -219,7 +235,9 @@ void GameServices_Controller::_SubmitLeaderboardScore(int leaderboardIndex, long
   if (!_isSuccessLogged) return;
   ServiceLeaderboard l = allLeaderboards[std::size_t(leaderboardIndex)];
   hp::log::info("Submit Score: " + std::to_string(score) + " to leaderboard " + Name(l));
-  _service->submitScore(score, idAt(catalog.leaderboards, int(l)),
+  // A time goes with the replay of the game that made it, the service's proof that it was played.
+  const bool time = leaderboardIndex <= TIME_HARD;
+  _service->submitScore(score, idAt(catalog.leaderboards, int(l)), time ? LastGameReplay::Bytes() : std::string(),
                         _Answer(std::move(sent), &GameServices_Controller::_ScoreSubmitted));
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -14,7 +15,8 @@
 #include "game/services/GameServices_Screens.h"
 #include "game/shell/GameServicesCalls.h"
 #include "game/shell/Singleton.h"
-#include "platform/gameservices/local_service.h"
+#include "platform/gameservices/availability.h"
+#include "platform/gameservices/game_service.h"
 #include "platform/net/http_date.h"
 
 class GameServices_Controller : public Singleton<GameServices_Controller>, public GameServicesCalls {
@@ -54,10 +56,14 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   // ---- scene data ----
   hp::gameservices::Catalog catalog;  // entry i of each list is ServiceAchievement / ServiceLeaderboard i
   hp::gameservices::Availability availability = hp::gameservices::Availability::Online;
+  // When set, the online service at this URL instead of the local one.
+  std::string servicesUrl;
+  hp::net::HttpTimeouts servicesTimeouts;
   hp::Ref<GameServices_Screens> screens;
 
-  // Registers, attaches itself for the results screen and the menu, opens the service (its file is
-  // gameservices.db in the data directory) and listens for scene loads.
+  // Registers, attaches itself for the results screen and the menu, opens the service (the local
+  // one's file is gameservices.db in the data directory, the online one's identity services-identity)
+  // and listens for scene loads.
   void awake() override;
   void start() override;
   // Delivers the service's answers: they come on a frame after the request.
@@ -91,11 +97,12 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   int GetSavedDay();
 
   // The service behind the controller, for its screens and for tests.
-  hp::gameservices::LocalService& service() { return *_service; }
+  hp::gameservices::GameService& service() { return *_service; }
 
  private:
   using DateTime = hp::net::DateTime;
 
+  std::unique_ptr<hp::gameservices::GameService> _OpenService();
   void _Initialization();
   void _Login();
   void _LoginResult(bool success);
@@ -110,7 +117,7 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   void _SubmitLeaderboardScore(int leaderboardIndex, long long score, Sent sent = {});
   // The service's answer to a submission: `sent` on success, then `logAnswer`.
   using AnswerLog = void (GameServices_Controller::*)(bool success, hp::gameservices::ErrorKind error);
-  hp::gameservices::LocalService::SubmitDone _Answer(Sent sent, AnswerLog logAnswer);
+  hp::gameservices::GameService::SubmitDone _Answer(Sent sent, AnswerLog logAnswer);
   // A best time goes to its leaderboard and is noted as sent once the service has it.
   void _SubmitBestTime(int difficulty, long long seconds);
   // Best times won while signed out reach the leaderboards at the next sign-in, each once.
@@ -120,6 +127,6 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   bool _isSuccessLogged = false;
   std::vector<ServiceAchievement> allAchievements;
   std::vector<ServiceLeaderboard> allLeaderboards;
-  std::unique_ptr<hp::gameservices::LocalService> _service;
+  std::unique_ptr<hp::gameservices::GameService> _service;
   hp::Event<const hp::SceneInfo&>::Id _subscription = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The game service's two screens, drawn over every scene: the achievements, each locked or unlocked
-// with its date, and the leaderboards with the player's best and latest scores. Each opens filled
-// from the service as it stands; the close button (or a scene load) hides it.
+// with its date, and the leaderboards with the player's best and, on this machine's service, the
+// latest scores, or on a shared one the top players. Each opens filled from the service as it stands
+// and fills again when later answers come ("—" until then); the close button (or a scene load) hides it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "platform/gameservices/local_service.h"
+#include "platform/gameservices/game_service.h"
 
 class GameServices_Screens : public hp::Component {
  public:
@@ -22,7 +23,7 @@ class GameServices_Screens : public hp::Component {
   };
   struct LeaderboardRow {
     hp::Ref<hp::ui::Text> text_Best;
-    hp::Ref<hp::ui::Text> text_Recent;
+    hp::Ref<hp::ui::Text> text_Recent;  // the latest scores, or a shared leaderboard's top
   };
 
   hp::Ref<hp::GameObject> go_PanelAchievements;
@@ -36,7 +37,9 @@ class GameServices_Screens : public hp::Component {
   GameServices_Screens();
 
   // Fills the screen from the service and shows it, hiding the other one.
-  void MY_Show(const hp::gameservices::LocalService& service, hp::gameservices::Screen screen);
+  void MY_Show(const hp::gameservices::GameService& service, hp::gameservices::Screen screen);
+  // Fills the open screen again, if one is open.
+  void MY_Refresh(const hp::gameservices::GameService& service);
   void UA_Close();
 
   // "Unlocked 12 Mar 2025", in local time.
@@ -45,6 +48,8 @@ class GameServices_Screens : public hp::Component {
   static std::string ScoreText(const hp::gameservices::Leaderboard& board, std::int64_t score);
 
  private:
-  void _FillAchievements(const hp::gameservices::LocalService& service);
-  void _FillLeaderboards(const hp::gameservices::LocalService& service);
+  void _FillAchievements(const hp::gameservices::GameService& service);
+  void _FillLeaderboards(const hp::gameservices::GameService& service);
+  // "Top: 1. Teacher-1a2b 0:42, 2. ...", the shared leaderboard's first entries.
+  static std::string _TopText(const hp::gameservices::Leaderboard& board, const hp::gameservices::GameService& service);
 };

@@ -1,6 +1,5 @@
 #include "platform/gameservices/local_service.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -17,18 +16,8 @@ std::int64_t nowSeconds() {
 
 }  // namespace
 
-const char* errorKindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::NotSignedIn: return "NotSignedIn";
-    case ErrorKind::Success: return "Success";
-    case ErrorKind::AchievementSubmitFailed: return "AchievementSubmitFailed";
-    case ErrorKind::AchievementAlreadySubmitted: return "AchievementAlreadySubmitted";
-    case ErrorKind::ScoreSubmitFailed: return "ScoreSubmitFailed";
-  }
-  return "?";
-}
-
-LocalService::LocalService(Catalog catalog, Options options) : catalog_(std::move(catalog)), options_(std::move(options)) {
+LocalService::LocalService(Catalog catalog, Options options)
+    : GameService(std::move(catalog)), options_(std::move(options)) {
   auto opened = ServiceStore::open(options_.file);
   store_ = std::move(opened.store);
   if (!store_) log::error(opened.error + "; nobody can sign in to the game services this run");
@@ -77,7 +66,7 @@ void LocalService::submitAchievement(std::string_view achievementId, SubmitDone 
   answer([done = std::move(done), success, kind] { done(success, kind); });
 }
 
-void LocalService::submitScore(std::int64_t score, std::string_view leaderboardId, SubmitDone done) {
+void LocalService::submitScore(std::int64_t score, std::string_view leaderboardId, std::string_view, SubmitDone done) {
   ErrorKind kind = ErrorKind::Success;
   std::string error;
   const Leaderboard* board = findLeaderboard(leaderboardId);
@@ -99,11 +88,6 @@ void LocalService::submitScore(std::int64_t score, std::string_view leaderboardI
   answer([done = std::move(done), kind] { done(kind == ErrorKind::Success, kind); });
 }
 
-void LocalService::pump() {
-  auto due = std::exchange(due_, std::exchange(answers_, {}));
-  for (auto& callback : due) callback();
-}
-
 std::optional<std::int64_t> LocalService::unlockedAt(std::string_view achievementId) const {
   return store_ ? store_->unlockedAt(achievementId) : std::nullopt;
 }
@@ -122,21 +106,6 @@ bool LocalService::refuses(const std::string& what) const {
   if (options_.availability != Availability::Failing) return false;
   log::warning("game services: " + what + " not taken: the service is failing");
   return true;
-}
-
-void LocalService::show(Screen screen) {
-  if (signedIn_ && presenter) presenter(screen);
-}
-
-const Leaderboard* LocalService::findLeaderboard(std::string_view id) const {
-  auto it = std::find_if(catalog_.leaderboards.begin(), catalog_.leaderboards.end(),
-                         [&](const Leaderboard& l) { return l.id == id; });
-  return it == catalog_.leaderboards.end() ? nullptr : &*it;
-}
-
-bool LocalService::knowsAchievement(std::string_view id) const {
-  return std::any_of(catalog_.achievements.begin(), catalog_.achievements.end(),
-                     [&](const Achievement& a) { return a.id == id; });
 }
 
 }  // namespace hp::gameservices

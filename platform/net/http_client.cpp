@@ -48,7 +48,81 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
+// Keeps the body up to the request's bound; a longer one aborts the transfer.
+struct BodySink {
+  std::string& body;
+  std::size_t limit;
+  bool tooLong = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto& sink = *static_cast<BodySink*>(user);
+  if (sink.body.size() + size * count > sink.limit) {
+    sink.tooLong = sink.limit > 0;
+    return sink.limit > 0 ? 0 : size * count;  // with no body asked for, everything is skipped
+  }
+  sink.body.append(data, size * count);
+  return size * count;
+}
+
+// Asked by curl during the transfer: a non-zero answer aborts it.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+  return cancelled && cancelled->load() ? 1 : 0;
+}
+
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+HeaderList headerList(const std::vector<std::string>& headers) {
+  curl_slist* list = nullptr;
+  for (const auto& h : headers)
+    if (curl_slist* grown = curl_slist_append(list, h.c_str())) list = grown;
+  return HeaderList(list, &curl_slist_free_all);
+}
+
+HttpResponse perform(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
+  HttpResponse response;
+  const std::string what = request.method + " " + loggableUrl(request.url) + ": ";
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) {
+    response.error = "HTTP client could not start (curl_easy_init failed)";
+    return response;
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  BodySink sink{response.body, request.keepBody};
+  HeaderList headers = headerList(request.headers);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // timeouts must not use SIGALRM in a threaded program
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.totalMs);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, "HallPass/" HP_VERSION);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancelled);
+  if (request.method != "GET" && request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  if (request.method == "POST" || !request.body.empty()) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  if (sink.tooLong) {
+    response.error = what + "the answer is longer than " + std::to_string(request.keepBody) + " bytes";
+  } else if (rc != CURLE_OK) {
+    response.error = what + outsideText(errorText[0] ? errorText : curl_easy_strerror(rc));
+  }
+  return response;
+}
 
 // One GET on a worker thread. curl keeps to its timeouts except in the name lookup, which it waits
 // out whatever its timeouts say, so the caller waits on `done` with a bound of its own.
@@ -60,43 +134,6 @@ struct Transfer {
   HttpResponse response;
   std::thread worker;
 };
-
-// Asked by curl during the transfer: a non-zero answer aborts it.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const Transfer*>(user)->cancelled.load() ? 1 : 0;
-}
-
-HttpResponse perform(const std::string& url, const HttpTimeouts& t, Transfer& transfer) {
-  HttpResponse response;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
-    response.error = "HTTP client could not start (curl_easy_init failed)";
-    return response;
-  }
-  char errorText[CURL_ERROR_SIZE] = {};
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // timeouts must not use SIGALRM in a threaded program
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.totalMs);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "HallPass/" HP_VERSION);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeaderLine);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discardBody);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-
-  CURLcode rc = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
-  if (rc != CURLE_OK) {
-    response.error = "GET " + loggableUrl(url) + ": " + outsideText(errorText[0] ? errorText : curl_easy_strerror(rc));
-  }
-  return response;
-}
 
 // Transfers their callers gave up on, cancelled and still ending. Joined before the program exits,
 // so no thread of curl's (its resolver is the slow one) outlives main.
@@ -152,7 +189,9 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   abandoned();  // made before the first worker starts, so it is destroyed (and joins) after every use
   auto transfer = std::make_shared<Transfer>();
   transfer->worker = std::thread([transfer, url, t] {
-    HttpResponse response = perform(url, t, *transfer);
+    HttpRequest get;
+    get.url = url;
+    HttpResponse response = perform(get, t, &transfer->cancelled);
     std::lock_guard lock(transfer->mutex);
     transfer->response = std::move(response);
     transfer->done = true;
@@ -171,6 +210,11 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   HttpResponse late;
   late.error = "GET " + url + ": timed out after " + std::to_string(bound.count()) + " ms (the name lookup did not end)";
   return late;
+}
+
+HttpResponse httpSend(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
+  initCurlOnce();
+  return perform(request, t, cancelled);
 }
 
 void endTransfers() { abandoned().endAll(); }

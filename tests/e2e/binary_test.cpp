@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{{"--date-url", ""}, 2, "", "--date-url: an empty URL names no server"},
                       // Every profile the help names is taken; one it does not name is refused.
                       FlagCase{{"--ads", "desktop", "--headless", "--frames", "1"}, 0, "", ""},
-                      FlagCase{{"--ads", "sometimes"}, 2, "", "--ads"}));
+                      FlagCase{{"--ads", "sometimes"}, 2, "", "--ads"},
+                      // The game services: the three of this machine by name, an online one by URL.
+                      FlagCase{{"--services", "http://127.0.0.1:1", "--headless", "--frames", "1"}, 0, "", ""},
+                      FlagCase{{"--services", "ftp://127.0.0.1:1"}, 2, "", "want online, offline, failing or an http:// URL"},
+                      FlagCase{{"--services", "http://"}, 2, "", "--services"}));
 
 TEST(Binary, FirstLaunchShowsTheNewsAndTheNextGoesStraightToTheMenu) {
   hp::test::TempDir dir;

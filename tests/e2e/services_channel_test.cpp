@@ -2,10 +2,15 @@
 // the menu's screens after a restart, and offline nothing opens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "scenes/game_services.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/services_stub.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,13 +22,15 @@ const std::string kAchievements = "GameServices_Controller/PanelAchievements/Car
 const std::string kLeaderboards = "GameServices_Controller/PanelLeaderboards/Card/";
 
 // One run of `hallpass --control` on a data directory, its date from `dateUrl`; the answers by line.
-std::vector<json> control(const hp::test::TempDir& dir, const std::string& dateUrl, const std::vector<json>& commands) {
+// With `services`, the game services that --services names.
+std::vector<json> control(const hp::test::TempDir& dir, const std::string& dateUrl, const std::vector<json>& commands,
+                          const std::string& services = "online") {
   std::string input;
   for (auto& c : commands) input += c.dump() + "\n";
   hp::test::ProcessOptions opt;
   opt.input = input;
   auto r = hp::test::runGame({"--headless", "--control", "--data-dir", dir.path().string(), "--data-root",
-                              HP_SOURCE_DIR "/data", "--date-url", dateUrl},
+                              HP_SOURCE_DIR "/data", "--date-url", dateUrl, "--services", services},
                              opt);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<json> answers;
@@ -85,6 +92,50 @@ TEST(ServicesChannel, TheMenuListsWhatEarlierLaunchesEarned) {
   EXPECT_EQ(second[7]["text"], "Best: 2");
   EXPECT_EQ(second[8]["text"], "Best: 2");
   EXPECT_EQ(second[9]["text"], "No score yet");
+}
+
+// Against an online service the launch signs in as a new player of its own, sends what it earned, and
+// the leaderboards screen lists the other players' times. The identity stays private: a file only its
+// user may read, its token in no log.
+TEST(ServicesChannel, OnlineTheLeaderboardsScreenListsOtherPlayers) {
+  hp::test::TempDir dir;
+  hp::test::LoopbackServer dates;
+  dates.setResponse(200, {{"Date", "Mon, 10 Mar 2025 12:00:00 GMT"}});
+  hp::test::ServicesStub stub(hp::scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"));
+  stub.addScore("fastest-catch-easy", std::string(32, 'b'), "Teacher-bbbb", 42);
+  // The answers come in their own time while the menu runs its frames.
+  const json wait = {{"cmd", "advance"}, {"seconds", 120}};
+  auto answers = control(dir, dates.url(),
+                         {{{"cmd", "wait_scene"}, {"name", "WhatsNew"}},
+                          call("Canvas_WhatsNew", "UA_Close"),
+                          {{"cmd", "wait_scene"}, {"name", "Menu"}},
+                          wait,
+                          expectLog("Login success: True"),
+                          expectLog("Submit achievement result: True message:Success"),
+                          kGiftThanks,
+                          {{"cmd", "advance"}, {"seconds", 1}},
+                          click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"),
+                          wait,
+                          get(kLeaderboards + "BestTime_Easy/Recent"),
+                          get(kLeaderboards + "Number_Of_Launches/Best")},
+                         stub.url());
+  ASSERT_EQ(answers.size(), 12u);
+  EXPECT_EQ(answers[10]["text"], "Top: 1. Teacher-bbbb 00:42");
+  EXPECT_EQ(answers[11]["text"], "Best: 1 (#1)") << [&] { std::string r; for (auto& x : stub.requests()) r += x + "\n"; return r; }();
+
+  std::ifstream identityFile(dir / "services-identity");
+  json identity = json::parse(identityFile, nullptr, false);
+  ASSERT_TRUE(identity.is_object());
+  const std::string player = identity["player"], token = identity["token"];
+  EXPECT_EQ(stub.players().at(player), token);
+  EXPECT_EQ(stub.unlocked(player), std::set<std::string>{"first-bell"});
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "services-identity").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream logFile(dir / "hallpass.log");
+  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Submit Score: 1 to leaderboard Number_Of_Launches"), std::string::npos) << log;
+  EXPECT_EQ(log.find(token), std::string::npos);
 }
 
 // Offline, the same screens never open and the log says why once.

@@ -46,7 +46,7 @@ struct Service {
   LocalService::SubmitDone record() {
     return [this](bool, ErrorKind kind) { answers.push_back(kind); };
   }
-  void score(const char* board, std::int64_t score) { service.submitScore(score, board, record()); }
+  void score(const char* board, std::int64_t score) { service.submitScore(score, board, {}, record()); }
   void unlock(const char* id) { service.submitAchievement(id, record()); }
 };
 

@@ -67,6 +67,8 @@ struct ServicesWorld {
   struct Setup {
     gameservices::Availability availability = gameservices::Availability::Online;
     gameservices::Catalog catalog = scenes::loadServicesCatalog(HP_SOURCE_DIR "/data");
+    std::string url;  // the online service's; empty: the local one
+    net::HttpTimeouts timeouts{500, 2000};
   };
 
   std::unique_ptr<Engine> e;
@@ -86,7 +88,7 @@ struct ServicesWorld {
     e->system<ui::UiSystem>().setScreenSize(1920, 1080);
     e->scenes().add("Entry", [setup](Engine& en) {
       en.createObject("MultiSceneManager").addComponent<MultiSceneManager>();
-      scenes::buildGameServices(en, setup.catalog, setup.availability);
+      scenes::buildGameServices(en, setup.catalog, setup.availability, setup.url, setup.timeouts);
     });
     e->scenes().add("Menu", [](Engine&) {});
     e->loadFirstScene("Entry");
@@ -98,7 +100,7 @@ struct ServicesWorld {
   void settle() { run(*e, 5); }
 
   GameServices_Controller& controller() { return *GameServices_Controller::This(); }
-  gameservices::LocalService& service() { return controller().service(); }
+  gameservices::GameService& service() { return controller().service(); }
   Prefs& prefs() { return e->prefs(); }
 
   // This launch's log lines that start with `prefix`, in order, as "level text".

@@ -19,6 +19,7 @@ LoopbackServer::LoopbackServer() {
   // A client that keeps its connection open must not hold up stop() for the default 5 s.
   server_.set_keep_alive_timeout(1);
   server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+  server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
   port_ = server_.bind_to_any_port(kHost);
   if (port_ <= 0) throw std::runtime_error("loopback server: cannot bind a port on 127.0.0.1");
   thread_ = std::thread([this] {

@@ -1,0 +1,48 @@
+#include "platform/net/http_worker.h"
+
+namespace hp::net {
+
+HttpWorker::HttpWorker(HttpTimeouts timeouts) : timeouts_(timeouts), thread_([this] { run(); }) {}
+
+HttpWorker::~HttpWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void HttpWorker::send(HttpRequest request, Done done) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({std::move(request), std::move(done)});
+  }
+  wake_.notify_one();
+}
+
+void HttpWorker::deliver() {
+  std::vector<std::pair<Done, HttpResponse>> answered;
+  {
+    std::lock_guard lock(mutex_);
+    answered.swap(answered_);
+  }
+  for (auto& [done, response] : answered) done(std::move(response));
+}
+
+void HttpWorker::run() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    HttpResponse response = httpSend(job.request, timeouts_, &stopping_);
+    lock.lock();
+    answered_.emplace_back(std::move(job.done), std::move(response));
+  }
+}
+
+}  // namespace hp::net
