@@ -1,13 +1,14 @@
 // hallpass-services: the game's online achievements and leaderboards (docs/services.md).
 // The only file of the service that includes CLI11: it is slow to compile.
 #include <signal.h>
+#include <sys/socket.h>
 #include <stdlib.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "server/service_log.h"
 #include "platform/os/data_paths.h"
 #include "scenes/data_error.h"
 #include "server/api.h"
@@ -106,11 +107,11 @@ int main(int argc, char** argv) {
 
   Store store(*db);
   if (auto n = store.requeueUnfinished(); n > 0)
-    hp::log::warning(std::to_string(n) + " submissions left unverified by the last run are queued again");
+    say(hp::LogLevel::Warning, std::to_string(n) + " submissions left unverified by the last run are queued again");
   const auto limit = std::chrono::milliseconds(std::int64_t(o.verifyTimeout * 1000));
   Verifier verifier(o.game, o.dataRoot, work, limit);
   std::string build = verifier.buildId();
-  if (build.empty()) hp::log::warning("the game " + o.game + " gave no build id: replays of any build are re-run");
+  if (build.empty()) say(hp::LogLevel::Warning, "the game " + o.game + " gave no build id: replays of any build are re-run");
   Workers workers(store, verifier, catalog, build, o.workers);
   RateLimit rateLimit(o.rate, o.burst);
   ApiContext context{store, catalog, workers, rateLimit, kindName(db->kind()), build};
@@ -118,15 +119,23 @@ int main(int argc, char** argv) {
   httplib::Server server;
   server.new_task_queue = [threads = o.threads] { return new httplib::ThreadPool(std::size_t(threads)); };
   mountApi(server, context);
+  // The library listens with a backlog of 5, which drops the connections of a crowd arriving at once;
+  // listening again on the same socket raises it.
+  int listening = -1;
+  server.set_socket_options([&](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   int port = o.port == 0 ? server.bind_to_any_port(o.host) : (server.bind_to_port(o.host, o.port) ? o.port : -1);
   if (port < 0) return fail("cannot listen on " + o.host + ":" + std::to_string(o.port));
+  if (listening >= 0) listen(listening, 1024);
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
     server.stop();
   });
   std::cout << "hallpass-services: listening on http://" << o.host << ":" << port << std::endl;
-  hp::log::info("database " + loggableDb(o.db) + " (" + kindName(db->kind()) + "), " + std::to_string(o.workers) +
+  say(hp::LogLevel::Info, "database " + loggableDb(o.db) + " (" + kindName(db->kind()) + "), " + std::to_string(o.workers) +
                 " verification workers, game " + o.game);
   server.listen_after_bind();
   // Not stopped by a signal (the socket failed): the stopper still waits, so wake it.

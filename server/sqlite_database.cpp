@@ -1,5 +1,6 @@
-// SQLite: one connection behind a lock, so one process at a time; the write-ahead log with full
-// syncs makes every commit survive a killed process or a lost machine.
+// SQLite: one connection behind a lock, so one process at a time. In write-ahead-log mode every
+// commit survives a killed service; syncing at checkpoints only (NORMAL) may lose the last commits to
+// a power cut, never the file.
 #include <map>
 #include <mutex>
 
@@ -71,7 +72,7 @@ class SqliteDatabase : public Database {
     db_.reset(raw);
     if (rc != SQLITE_OK) throw DatabaseError("cannot open " + file + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
     sqlite3_busy_timeout(raw, 5000);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
       if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DatabaseError(file + " is not a database this service can use: " + sqlite3_errmsg(raw));
     conn_ = std::make_unique<SqliteConnection>(raw);
