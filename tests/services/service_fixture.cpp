@@ -162,18 +162,9 @@ ServiceProcess::~ServiceProcess() {
   fs::remove(errFile_, ec);
 }
 
-int ServiceProcess::stop() {
+int ServiceProcess::end(int signal) {
   if (pid_ <= 0) return -1;
-  kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
-  return status;
-}
-
-int ServiceProcess::killNow() {
-  if (pid_ <= 0) return -1;
-  kill(pid_, SIGKILL);
+  kill(pid_, signal);
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;

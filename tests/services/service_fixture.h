@@ -4,6 +4,7 @@
 // the game's replay verifier (stand_in_verifier.sh) whose answer each test's replay spells out.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 #include <sys/types.h>
 
 #include <nlohmann/json.hpp>
@@ -50,11 +51,13 @@ class ServiceProcess {
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // SIGTERM and wait; SIGKILL and wait. Both return the exit status as waitpid gave it.
-  int stop();
-  int killNow();
+  int stop() { return end(SIGTERM); }
+  int killNow() { return end(SIGKILL); }
   std::string errors() const;  // what it wrote to stderr
 
  private:
+  int end(int signal);
+
   pid_t pid_ = -1;
   int port_ = -1;
   std::string errFile_;
