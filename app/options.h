@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "platform/gameservices/availability.h"
+#include "platform/os/data_paths.h"
 
 namespace hp::app {
 
@@ -53,7 +54,7 @@ struct ParseResult {
 // Parses argv into `out`. Help and version print and exit 0; a bad flag prints one line and exits 2.
 ParseResult parseCommandLine(int argc, char** argv, Options& out);
 
-std::filesystem::path defaultDataDir();
-std::filesystem::path findDataRoot(const char* argv0);
+using os::defaultDataDir;
+using os::findDataRoot;
 
 }  // namespace hp::app

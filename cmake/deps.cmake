@@ -22,6 +22,9 @@ foreach(lib Recast Detour DetourCrowd DetourTileCache)
 endforeach()
 
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The online service: PostgreSQL's client and OpenSSL's digests (libcrypto comes with cpp-httplib's TLS).
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 
 # SDL is the desktop's alone (window, input, sound device): the engine and the headless binaries never link it.
 if(HP_DESKTOP)
