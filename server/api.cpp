@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "server/service_log.h"
+#include "engine/core/log.h"
 #include "server/crypto.h"
 
 namespace hp::services {
@@ -205,10 +205,10 @@ Handler guarded(Routes& routes, void (Routes::*route)(const httplib::Request&, h
       answer(res, r.status, {{"error", r.error}});
       if (r.status == 429) res.set_header("Retry-After", "1");
     } catch (const DatabaseError& e) {
-      say(LogLevel::Error, std::string("database: ") + e.what());
+      hp::log::error(std::string("database: ") + e.what());
       answer(res, 503, {{"error", "the database is unavailable; try again later"}});
     } catch (const std::exception& e) {
-      say(LogLevel::Error, std::string("request ") + req.method + " " + outsideText(req.path) + " failed: " + e.what());
+      hp::log::error(std::string("request ") + req.method + " " + outsideText(req.path) + " failed: " + e.what());
       answer(res, 500, {{"error", "internal error"}});
     }
   };

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <thread>
 
-#include "server/service_log.h"
+#include "engine/core/log.h"
 #include "platform/os/data_paths.h"
 #include "scenes/data_error.h"
 #include "server/api.h"
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
 
   Store store(*db);
   if (auto n = store.requeueUnfinished(); n > 0)
-    say(hp::LogLevel::Warning, std::to_string(n) + " submissions left unverified by the last run are queued again");
+    hp::log::warning(std::to_string(n) + " submissions left unverified by the last run are queued again");
   const auto limit = std::chrono::milliseconds(std::int64_t(o.verifyTimeout * 1000));
   Verifier verifier(o.game, o.dataRoot, work, limit);
   std::string build = verifier.buildId();
-  if (build.empty()) say(hp::LogLevel::Warning, "the game " + o.game + " gave no build id: replays of any build are re-run");
+  if (build.empty()) hp::log::warning("the game " + o.game + " gave no build id: replays of any build are re-run");
   Workers workers(store, verifier, catalog, build, o.workers);
   RateLimit rateLimit(o.rate, o.burst);
   ApiContext context{store, catalog, workers, rateLimit, kindName(db->kind()), build};
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     server.stop();
   });
   std::cout << "hallpass-services: listening on http://" << o.host << ":" << port << std::endl;
-  say(hp::LogLevel::Info, "database " + loggableDb(o.db) + " (" + kindName(db->kind()) + "), " + std::to_string(o.workers) +
+  hp::log::info("database " + loggableDb(o.db) + " (" + kindName(db->kind()) + "), " + std::to_string(o.workers) +
                 " verification workers, game " + o.game);
   server.listen_after_bind();
   // Not stopped by a signal (the socket failed): the stopper still waits, so wake it.

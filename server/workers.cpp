@@ -1,6 +1,6 @@
 #include "server/workers.h"
 
-#include "server/service_log.h"
+#include "engine/core/log.h"
 #include "server/crypto.h"
 
 namespace hp::services {
@@ -50,7 +50,7 @@ void Workers::work() {
     try {
       busy = settleNext();
     } catch (const std::exception& e) {
-      say(LogLevel::Error, std::string("verification: ") + e.what());
+      hp::log::error(std::string("verification: ") + e.what());
       if (!rest(kBackOff)) return;
     }
     if (!busy && !rest(kPoll)) return;
@@ -73,12 +73,12 @@ bool Workers::settleNext() {
   auto verdict = verifier_.verify(next->id, *replay, {board->difficulty, next->score, build_});
   if (verdict.outcome == Verdict::Outcome::Retry) {
     store_.release(next->id);
-    say(LogLevel::Error, "verification of submission " + next->id + " postponed: " + verdict.reason);
+    hp::log::error("verification of submission " + next->id + " postponed: " + verdict.reason);
     rest(kBackOff);
     return true;
   }
   store_.settle(next->id, board->board, verdict.outcome == Verdict::Outcome::Accept, verdict.reason);
-  say(LogLevel::Info, "submission " + next->id + (verdict.outcome == Verdict::Outcome::Accept ? " accepted" : " rejected: " + verdict.reason));
+  hp::log::info("submission " + next->id + (verdict.outcome == Verdict::Outcome::Accept ? " accepted" : " rejected: " + verdict.reason));
   return true;
 }
 

@@ -36,6 +36,7 @@ Log& Log::get() {
 }
 
 void Log::write(LogLevel level, std::string text) {
+  std::lock_guard lock(mutex_);
   // One line per event, whatever it quotes: a path or a value from outside cannot split it or reach
   // the terminal.
   text = outsideText(text, std::string::npos);
@@ -61,6 +62,7 @@ void Log::writeLine(LogLevel level, const std::string& text) {
 }
 
 bool Log::openFile(const std::filesystem::path& file) {
+  std::lock_guard lock(mutex_);
   closeFile();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -105,6 +107,7 @@ bool Log::reopen() {
 }
 
 void Log::closeFile() {
+  std::lock_guard lock(mutex_);
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
@@ -119,6 +122,7 @@ void Log::rotateIfLarge() {
 }
 
 std::vector<LogEntry> Log::since(std::uint64_t mark) const {
+  std::lock_guard lock(mutex_);
   std::vector<LogEntry> out;
   for (const auto& e : memory_)
     if (e.seq >= mark) out.push_back(e);
@@ -126,6 +130,7 @@ std::vector<LogEntry> Log::since(std::uint64_t mark) const {
 }
 
 std::size_t Log::count(std::string_view text, std::uint64_t fromMark) const {
+  std::lock_guard lock(mutex_);
   std::size_t n = 0;
   for (const auto& e : memory_)
     if (e.seq >= fromMark && e.text.find(text) != std::string::npos) ++n;

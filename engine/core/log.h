@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ struct LogEntry {
   std::string text;
 };
 
+// Safe to call from any thread (the store's checkpoint thread, a service's request threads): lines
+// take turns and keep their order.
 class Log {
  public:
   static Log& get();
@@ -38,7 +41,10 @@ class Log {
   bool openFile(const std::filesystem::path& file);
   void closeFile();
 
-  std::uint64_t mark() const { return nextSeq_; }
+  std::uint64_t mark() const {
+    std::lock_guard lock(mutex_);
+    return nextSeq_;
+  }
   std::vector<LogEntry> since(std::uint64_t mark) const;
   bool contains(std::string_view text, std::uint64_t fromMark = 0) const;
   std::size_t count(std::string_view text, std::uint64_t fromMark = 0) const;
@@ -50,6 +56,8 @@ class Log {
   bool reopen();
   void writeLine(LogLevel level, const std::string& text);
 
+  // Recursive: a failed reopen logs its warning from inside write and openFile.
+  mutable std::recursive_mutex mutex_;
   std::deque<LogEntry> memory_;
   std::uint64_t nextSeq_ = 0;
   std::uint64_t unfiledFrom_ = 0;  // the first line logged since the file was last closed

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "tests/support/child_process.h"
@@ -100,6 +102,31 @@ TEST(LogFile, ALineQuotingControlCharactersStaysOneLine) {
   std::string text = readText(dir / "hallpass.log");
   EXPECT_NE(text.find("[info] data in /tmp/x\\x0a[error] forged\\x0d\\x1b[2J\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\n[error] forged"), std::string::npos) << text;
+}
+
+// The store's checkpoint thread and the services' request threads log beside the main thread: every
+// line arrives whole, in the file and in memory, with its own number.
+TEST(LogFile, LinesFromManyThreadsAllArriveWhole) {
+  hp::test::TempDir dir;
+  const fs::path file = dir.path() / "threads.log";
+  hp::Log& log = hp::Log::get();
+  log.setStderr(false);
+  const auto mark = log.mark();
+  ASSERT_TRUE(log.openFile(file));
+  constexpr int kThreads = 4, kLines = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) hp::log::info("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  for (auto& t : threads) t.join();
+  log.closeFile();
+  log.setStderr(true);
+  auto lines = log.since(mark);
+  EXPECT_EQ(log.count("thread ", mark), std::size_t(kThreads * kLines));
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].seq, lines[i - 1].seq + 1);
+  const std::string text = readText(file);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kThreads * kLines) << "lines torn or lost in the file";
 }
 
 }  // namespace
