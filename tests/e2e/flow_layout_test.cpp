@@ -146,6 +146,7 @@ TEST(FlowLayout, TheChannelReportsRectsInWindowPixelsAndLeavesCoveredWidgetsOut)
         get(kMenu + "ButtonExit", "exit"),
         {{"cmd", "widgets"}, {"id", "menu"}},
         click(kMenu + "ButtonExit"),
+        advance(1),
         {{"cmd", "widgets"}, {"id", "question"}},
         {{"cmd", "screen_size"}, {"width", 10}, {"height", 600}, {"id", "tiny"}}};
   Launch run = player.launch(c, true);
