@@ -64,7 +64,7 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   auto* benchOpt = cli.add_flag("--bench-render", out.benchRender, "Window: time --seconds of drawing (default 10), print a report");
   auto* demoOpt = cli.add_option("--demo-scene", out.demoScene, "Window: the front end's test scene instead of the game")
                       ->check(CLI::IsMember({"day", "night"}));
-  cli.add_option("--window-size", windowSize, "Window size at start, WIDTHxHEIGHT (default 1280x720)");
+  cli.add_option("--window-size", windowSize, "Window size at start, WIDTHxHEIGHT (default 1280x720); headless, the screen the UI is laid out for");
   for (auto* o : {shotOpt, benchOpt, demoOpt}) o->excludes(headless);
   cli.footer(
       "Keys in a window (gamepad in brackets):\n"

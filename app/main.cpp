@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/sqlite_util.h"
+#include "engine/ui/ui_system.h"
 #include "platform/os/open_link.h"
 #include "scenes/data_error.h"
 #include "scenes/registry.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
 #endif
 
   Engine engine(paths, std::move(store.prefs), opt.seed);
+  // Headless, the screens are laid out for the window the player would have.
+  engine.system<ui::UiSystem>().setScreenSize(opt.windowWidth, opt.windowHeight);
   try {
     scenes::registerGame(engine, {opt.dev, opt.dateUrl, opt.services, opt.servicesUrl, opt.ads, opt.seed});
   } catch (const DataError& e) {

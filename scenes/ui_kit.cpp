@@ -4,7 +4,9 @@ namespace hp::scenes::kit {
 
 GameObject& canvas(Engine& e, const std::string& name, int sortOrder) {
   auto& g = e.createObject(name);
-  g.addComponent<ui::Canvas>().sortOrder = sortOrder;
+  auto& c = g.addComponent<ui::Canvas>();
+  c.sortOrder = sortOrder;
+  c.screenMatch = ui::Canvas::ScreenMatch::Expand;  // every screen is laid out inside 1920 x 1080
   return g;
 }
 

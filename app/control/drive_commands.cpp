@@ -1,4 +1,5 @@
-// Commands that move the game on: frames, the UI, keys, operations by name, screenshots, focus, quitting.
+// Commands that move the game on: frames, the UI, keys, operations by name, screenshots, focus, the
+// headless screen size, quitting.
 // Input goes through the real frame: an action queues its events and runs the frame that takes them,
 // so the next command already sees the effect.
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "app/control/commands.h"
+#include "engine/ui/ui_system.h"
 
 namespace hp::app::control {
 
@@ -159,6 +161,15 @@ Json focus(Context& ctx, const Request& r) {
   return {{"focused", focused}};
 }
 
+// Headless, the screens are laid out for this window from now on, at once, between frames.
+Json screenSize(Context& ctx, const Request& r) {
+  if (ctx.engine.screen.gameViewSize)
+    throw CommandError("a window lays the screens out for its own size: resize it, or start with --window-size");
+  long w = r.integer("width", 64, 16384), h = r.integer("height", 64, 16384);
+  ctx.engine.system<ui::UiSystem>().setScreenSize(int(w), int(h));
+  return {{"window", Json::array({w, h})}};
+}
+
 Json quit(Context& ctx, const Request&) {
   ctx.engine.requestQuit();
   return Json::object();
@@ -184,6 +195,7 @@ void addDriveCommands(CommandTable& t) {
   t["call"] = call;
   t["screenshot"] = screenshot;
   t["focus"] = focus;
+  t["screen_size"] = screenSize;
   t["quit"] = quit;
 }
 

@@ -1,4 +1,4 @@
-// Commands that read the game and change nothing: scene, tree, get, prefs, log, mark.
+// Commands that read the game and change nothing: scene, tree, get, widgets, prefs, log, mark.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "app/control/commands.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace hp::app::control {
 
@@ -66,11 +67,23 @@ Json tree(Context& ctx, const Request& r) {
   return {{"objects", objects}};
 }
 
+Json rectJson(const ui::Rect& r) { return Json::array({r.min.x, r.min.y, r.size.x, r.size.y}); }
+
 Json get(Context& ctx, const Request& r) {
   std::string path = r.string("path");
   ui::WidgetState s = ui::inspect(ctx.engine, path);
   if (!s.found) throw CommandError("no object at '" + path + "'");
-  return widgetFields(ctx.engine, s);
+  Json out = widgetFields(ctx.engine, s);
+  if (auto rect = ctx.engine.system<ui::UiSystem>().rectOf(*ctx.engine.find(path))) out["rect"] = rectJson(*rect);
+  return out;
+}
+
+// What a check of the layout needs: the window and every widget the player can use in it.
+Json widgets(Context& ctx, const Request&) {
+  Vec2 window = ctx.engine.system<ui::UiSystem>().screenSize();
+  Json list = Json::array();
+  for (const ui::WidgetPlace& w : ui::usableWidgets(ctx.engine)) list.push_back({{"path", w.path}, {"rect", rectJson(w.rect)}});
+  return {{"window", Json::array({int(window.x), int(window.y)})}, {"widgets", list}};
 }
 
 Json prefs(Context& ctx, const Request&) {
@@ -115,6 +128,7 @@ void addInspectCommands(CommandTable& t) {
   t["scene"] = scene;
   t["tree"] = tree;
   t["get"] = get;
+  t["widgets"] = widgets;
   t["prefs"] = prefs;
   t["log"] = logLines;
   t["mark"] = mark;

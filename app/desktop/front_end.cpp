@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "game/shell/PlayerOptions.h"
 #include "platform/ads/mobile_ads.h"
@@ -107,12 +108,15 @@ void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
   if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
   painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
+  std::vector<ui::Rect> widgets;
   if (auto* ui = engine_.findSystem<ui::UiSystem>()) {
     painter_.paint(ui->drawList());
     if (GameObject* focused = ui->focused())
       if (auto rect = ui->rectOf(*focused)) painter_.paintFocusRing(*rect);
+    if (overlay_.shown())
+      for (const ui::WidgetPlace& w : ui::usableWidgets(engine_)) widgets.push_back(w.rect);
   }
-  overlay_.draw(scene_.stats(), engine_.scenes().activeScene().name);
+  overlay_.draw(scene_.stats(), engine_.scenes().activeScene().name, Vec2(size), widgets);
   painter_.endFrame();
 }
 

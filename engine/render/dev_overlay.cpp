@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/ui/clear_spot.h"
+
 namespace hp::render {
 
 void DevOverlay::record(float frameSeconds) {
@@ -13,12 +15,14 @@ void DevOverlay::record(float frameSeconds) {
   count_ = std::min(count_ + 1, kHistory);
 }
 
-void DevOverlay::draw(const DrawStats& stats, const std::string& sceneName) const {
+void DevOverlay::draw(const DrawStats& stats, const std::string& sceneName, Vec2 screen,
+                      const std::vector<ui::Rect>& keepClear) {
   if (!shown_ || count_ == 0) return;
   float sum = std::accumulate(ms_.begin(), ms_.begin() + long(count_), 0.0f);
   float worst = *std::max_element(ms_.begin(), ms_.begin() + long(count_));
   float mean = sum / float(count_);
-  ImGui::SetNextWindowPos(ImVec2(12, 12), ImGuiCond_Always);
+  Vec2 at = ui::clearSpot(size_, screen, keepClear);
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.72f);
   ImGui::Begin("Developer", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
@@ -30,6 +34,7 @@ void DevOverlay::draw(const DrawStats& stats, const std::string& sceneName) cons
   ImGui::Text("scene %s", sceneName.c_str());
   ImGui::Text("meshes %d  figures %d  sprites %d  shadows %d%s", stats.meshes, stats.figures, stats.sprites,
               stats.shadows, stats.vignette ? "  vignette" : "");
+  size_ = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,8 @@ namespace hp::ui {
 
 float Canvas::scaleFactor(Vec2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  if (screenMatch == ScreenMatch::Expand)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float match = clamp01(matchWidthOrHeight);
   float logW = std::log2(screen.x / referenceResolution.x);
   float logH = std::log2(screen.y / referenceResolution.y);

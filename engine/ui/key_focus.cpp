@@ -71,17 +71,22 @@ void nudge(Slider& slider, float side) {
 
 }  // namespace
 
-std::vector<KeyFocus::Spot> KeyFocus::usable(Engine& engine, UiSystem& ui) {
+std::vector<KeyFocus::Spot> KeyFocus::shown(Engine& engine, UiSystem& ui) {
   std::vector<Shown> all;
   for (GameObject* root : engine.roots())
     if (isShownCanvas(*root)) collect(*root, false, all);
-  const Rect screen{{0, 0}, ui.screenSize()};
   std::vector<Spot> out;
-  for (auto [s, gameControl] : all) {
-    auto rect = ui.rectOf(s->gameObject());
-    if (!s->interactable() || !rect || !screen.contains(rect->center())) continue;
-    if (ui.hitTest(rect->center()).receiver == &s->gameObject()) out.push_back({s, *rect, gameControl});
-  }
+  for (auto [s, gameControl] : all)
+    if (auto rect = ui.rectOf(s->gameObject()); s->interactable() && rect) out.push_back({s, *rect, gameControl});
+  return out;
+}
+
+std::vector<KeyFocus::Spot> KeyFocus::usable(Engine& engine, UiSystem& ui) {
+  const Rect screen{{0, 0}, ui.screenSize()};
+  std::vector<Spot> out = shown(engine, ui);
+  std::erase_if(out, [&](const Spot& s) {
+    return !screen.contains(s.rect.center()) || ui.hitTest(s.rect.center()).receiver != &s.widget->gameObject();
+  });
   return out;
 }
 

@@ -46,6 +46,9 @@ class KeyFocus {
     Rect rect;  // screen pixels
     bool gameControl;
   };
+  // Every shown, interactable widget of the shown canvases wherever it lies, covered or not, in
+  // tree order.
+  static std::vector<Spot> shown(Engine& engine, UiSystem& ui);
 
  private:
   // The screen's widgets in reading order, the focus moved where the screen changed since the last

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_focus.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -137,6 +138,19 @@ WidgetState inspect(Engine& engine, std::string_view path) {
     s.fill = image->fillAmount();
   if (GameObject* f = engine.system<UiSystem>().focused(); f && isWithin(*f, *g)) s.focused = f->path();
   return s;
+}
+
+std::vector<WidgetPlace> usableWidgets(Engine& engine) {
+  auto& ui = engine.system<UiSystem>();
+  const Vec2 screen = ui.screenSize();
+  std::vector<WidgetPlace> out;
+  for (const KeyFocus::Spot& s : KeyFocus::shown(engine, ui)) {
+    Vec2 lo = glm::max(s.rect.min, Vec2{0, 0}), hi = glm::min(s.rect.max(), screen);
+    bool outside = hi.x <= lo.x || hi.y <= lo.y;
+    if (outside || ui.hitTest(inside(s.rect, (lo + hi) * 0.5f)).receiver == &s.widget->gameObject())
+      out.push_back({s.widget->gameObject().path(), s.rect});
+  }
+  return out;
 }
 
 }  // namespace hp::ui

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/rect.h"
 
 namespace hp {
 class Engine;
@@ -60,5 +62,16 @@ struct WidgetState {
   std::optional<std::string> focused;  // the path of the widget with the keys' focus, when it is this one or below it
 };
 WidgetState inspect(Engine& engine, std::string_view path);
+
+// A widget the player can use now, and where it lies in window pixels (all of it, also a part
+// outside the window).
+struct WidgetPlace {
+  std::string path;
+  Rect rect;
+};
+// The shown, interactable widgets that nothing else covers, in tree order: the centre of the part of
+// each inside the window takes a press there. One wholly outside the window counts too: a player
+// who could see it could use it, so a layout that puts it there is wrong.
+std::vector<WidgetPlace> usableWidgets(Engine& engine);
 
 }  // namespace hp::ui

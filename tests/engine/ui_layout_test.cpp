@@ -83,6 +83,27 @@ TEST_F(UiFixture, ScaleFactorBlendsWidthAndHeightInLogSpace) {
   }
 }
 
+// Expanding, the whole reference resolution fits every screen: the scale is that of the side it
+// fills, whatever the blend says.
+TEST_F(UiFixture, AnExpandingCanvasKeepsTheReferenceResolutionInsideTheScreen) {
+  struct Case {
+    Vec2 screen;
+    float expected;
+  } cases[] = {
+      {{1920, 1080}, 1}, {{1280, 720}, 2.0f / 3}, {{800, 600}, 800.0f / 1920}, {{1280, 1024}, 1280.0f / 1920},
+      {{2560, 1080}, 1}, {{1080, 1920}, 1080.0f / 1920},
+  };
+  hp::ui::Canvas& c = *canvas("Canvas").getComponent<hp::ui::Canvas>();
+  c.screenMatch = hp::ui::Canvas::ScreenMatch::Expand;
+  c.matchWidthOrHeight = 1;
+  for (auto& k : cases) {
+    float scale = c.scaleFactor(k.screen);
+    EXPECT_NEAR(scale, k.expected, 1e-5f) << k.screen.x << "x" << k.screen.y;
+    EXPECT_LE(1920 * scale, k.screen.x + 1e-3f);
+    EXPECT_LE(1080 * scale, k.screen.y + 1e-3f);
+  }
+}
+
 TEST_F(UiFixture, NestedRectsAndObjectsWithoutLayoutTakeTheParentRect) {
   auto& root = canvas("Canvas");
   auto& panel = box(root, "Panel", {100, 100}, {400, 200});
