@@ -13,6 +13,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/backends/sdl_mixer_backend.h"
 #include "engine/core/log.h"
+#include "engine/replay/replay.h"
 
 namespace hp::app {
 namespace {
@@ -53,11 +54,16 @@ void runFrames(Engine& engine, const Options& opt, int cap, const std::function<
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap > 0 ? 1.0 / cap : 0.0));
   long frames = 0;
   double elapsed = 0;
+  double owed = 0;  // seconds passed that no frame has been given yet (under a millisecond)
   auto last = Clock::now();
   while (!engine.quitRequested() && !stop() && frames < frameBudget && elapsed < secondBudget) {
     auto begin = Clock::now();
-    // Screenshots step a fixed delta, so the same command draws the same picture.
-    float dt = shot ? opt.fixedDelta : std::min(std::chrono::duration<float>(begin - last).count(), kLongestFrame);
+    // Screenshots step a fixed delta, so the same command draws the same picture. Otherwise frames
+    // get whole milliseconds, the rest carried on, so a replay keeps each frame's delta in a byte.
+    owed += std::min(std::chrono::duration<double>(begin - last).count(), double(kLongestFrame));
+    const int ms = int(owed * 1000);
+    owed -= ms / 1000.0;
+    float dt = shot ? opt.fixedDelta : replay::millisecondsDelta(ms);
     last = begin;
     if (shot && frames + 1 == frameBudget) front.capture(opt.screenshot);
     engine.frame(dt);
