@@ -85,6 +85,7 @@ int verifyReplay(const std::filesystem::path& file, const std::filesystem::path&
   if (build != replay::buildId())
     return refuse(out, "the replay was recorded by build " + build + "; this is build " + replay::buildId() +
                            " (a replay plays the same game only in its own build)");
+  if (read.replay->start.scene != "Game") return refuse(out, "the replay is not of a game (it starts in '" + read.replay->start.scene + "')");
   scenes::GameFacts recorded = scenes::factsOf(read.replay->setup, read.replay->result);
   try {
     ReplaySession session(std::move(*read.replay), dataRoot);

@@ -1,6 +1,9 @@
 #include "scenes/replay_shelf.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -13,29 +16,31 @@ namespace hp::scenes {
 namespace fs = std::filesystem;
 namespace {
 
-// "20261225-204107-normal-win": the local time first, so names sort by age.
-std::string shelfName(const replay::Replay& r) {
+// "20261225-204107-001-normal-win": the local time and a count within its second first, so the names
+// sort by age.
+std::string shelfName(const fs::path& dir, const replay::Replay& r) {
   GameFacts f = factsOf(r.setup, r.result);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S-", &local);
+  // After the last one of this second (pruning may have removed some before it).
+  int last = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(stamp, 0) == 0) last = std::max(last, std::atoi(name.c_str() + std::strlen(stamp)));
+  }
+  char count[16];
+  std::snprintf(count, sizeof count, "%03d", last + 1);
   const char* end = !f.finished ? "left" : f.win ? "win" : "loss";
-  return std::string(stamp) + "-" + difficultyName(f.difficulty) + "-" + end;
+  return std::string(stamp) + count + "-" + difficultyName(f.difficulty) + "-" + end;
 }
 
 std::string seedName(const replay::Replay& r) {
   const replay::Value* seed = replay::find(r.setup, "setup:seed");
   return "selfplay-" + std::to_string(seed ? std::uint64_t(seed->integer) : 0);
-}
-
-// The first name not taken yet: two games may end within one second.
-fs::path freePath(const fs::path& dir, const std::string& stem) {
-  std::error_code ec;
-  fs::path p = dir / (stem + kReplayExtension);
-  for (int n = 2; fs::exists(p, ec); ++n) p = dir / (stem + "-" + std::to_string(n) + kReplayExtension);
-  return p;
 }
 
 }  // namespace
@@ -48,7 +53,7 @@ bool fileReplay(const fs::path& dir, const replay::Replay& replay, std::string_v
     error = "cannot make " + dir.string() + ": " + ec.message();
     return false;
   }
-  fs::path file = keepEvery ? dir / (seedName(replay) + kReplayExtension) : freePath(dir, shelfName(replay));
+  fs::path file = dir / ((keepEvery ? seedName(replay) : shelfName(dir, replay)) + kReplayExtension);
   if (!writeFileAtomically(file, bytes, error)) return false;
   if (!keepEvery) pruneShelf(dir);
   return true;

@@ -188,7 +188,10 @@ void writeRandom(Writer& w, const std::string& state) {
 std::string readRandom(Reader& r) {
   std::size_t n = r.count(Limits::kMaxRandomWords, "numbers in the random state");
   std::string out;
-  for (std::size_t i = 0; i < n && !r.failed(); ++i) out += (i ? " " : "") + std::to_string(r.varint());
+  for (std::size_t i = 0; i < n && !r.failed(); ++i) {
+    if (i) out += ' ';
+    out += std::to_string(r.varint());
+  }
   return out;
 }
 
@@ -220,8 +223,11 @@ Start readStart(Reader& r) {
   for (float* f : {&t.timeScale, &t.fixedDeltaTime, &t.maximumDeltaTime, &t.deltaTime, &t.unscaledDeltaTime}) *f = r.f32();
   for (double* d : {&t.time, &t.unscaledTime, &t.fixedTime}) *d = r.f64();
   t.frameCount = unzigzag(r.varint());
-  if (!(t.fixedDeltaTime > 0) || !std::isfinite(t.time) || !std::isfinite(t.fixedTime) ||
-      !std::isfinite(t.unscaledTime) || !(t.timeScale >= 0) || !(t.maximumDeltaTime >= 0))
+  auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };  // false for NaN
+  constexpr double kLongestRun = 1e9;  // seconds: over thirty years of play before the game began
+  if (!within(t.timeScale, 0, 100) || !within(t.fixedDeltaTime, 1e-4, 1) || !within(t.maximumDeltaTime, 0, 10) ||
+      !within(t.deltaTime, 0, 1e3) || !within(t.unscaledDeltaTime, 0, 1e3) || !within(t.time, 0, kLongestRun) ||
+      !within(t.unscaledTime, 0, kLongestRun) || !within(t.fixedTime, 0, kLongestRun) || t.frameCount < 0)
     r.fail("the recorded clock is not one a game can have");
   s.random = readRandom(r);
   std::size_t keys = r.count(std::size_t(Key::Count), "held keys");
@@ -269,7 +275,7 @@ std::vector<float> readDeltas(Reader& r) {
       out.push_back(millisecondsDelta(code));
     } else if (code == kRawDelta) {
       float d = r.f32();
-      if (!(d >= 0 && d < 1e6f)) r.fail("a frame delta is not a time");
+      if (!(d >= 0 && d <= 1e3f)) r.fail("a frame delta is not a time");
       out.push_back(d);
     } else if (code == kRepeatDelta) {
       std::uint64_t run = r.varint();
