@@ -46,6 +46,10 @@ GameReport playGame(const std::filesystem::path& dataRoot, const GamePlan& plan,
   scenes::GameSetup setup;
   setup.dev = plan.dev;
   setup.characters = plan.characters;
+  setup.seed = plan.seed;
+  setup.replaysDir = plan.replaysDir;
+  setup.keepEveryReplay = true;
+  setup.record = !plan.replaysDir.empty();
   scenes::registerGame(engine, setup);
   Ref<bot::TeacherBot> bot;
   engine.scenes().sceneLoaded.subscribe([&](const SceneInfo& s) {
@@ -84,6 +88,7 @@ int runAutoplay(const Options& opt, const std::filesystem::path& dataRoot, std::
   plan.frameDelta = opt.fixedDelta;
   plan.dev = opt.dev;
   plan.characters = opt.characters;
+  plan.replaysDir = opt.replaysDir;
   int wins = 0, losses = 0, timeouts = 0;
   double gameTime = 0, sim = 0, wallMs = 0;
   for (int i = 0; i < opt.games; ++i) {

@@ -34,6 +34,7 @@ struct GamePlan {
   float frameDelta = 1.0f / 60;
   bool dev = false;
   bool characters = true;  // off: the chase without the school's other characters
+  std::filesystem::path replaysDir;  // each game's replay is written here; empty: none
 };
 
 // Plays one game from a fresh "Game" scene to "Finish" or the limit. Throws DataError for broken data.

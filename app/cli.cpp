@@ -55,7 +55,11 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
                "Self-play: the chase alone, without the school's other characters (to compare speeds)");
   cli.add_option("--game-time-limit", out.gameTimeLimit, "Self-play: seconds of game time before a game counts as a timeout")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--replays", out.replaysDir, "Self-play: write each game's replay into DIR");
   autoplay->needs(headless);
+  cli.add_option("--verify-replay", out.verifyReplay,
+                 "Play a replay headless as fast as it can; one JSON line says whether it ends as recorded (exit 0, 1; 2: a bad file)");
+  cli.add_flag("--build-id", out.buildId, "Print the build id replays carry, then exit");
   std::string windowSize;
   int fpsCap = 0;
   auto* fpsOpt = cli.add_option("--fps-cap", fpsCap, "Window: at most this many frames a second (0: no cap, no vsync)")

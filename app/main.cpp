@@ -10,11 +10,13 @@
 #include "app/desktop/desktop_loop.h"
 #endif
 #include "app/options.h"
+#include "app/replay_session.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/sqlite_util.h"
 #include "engine/ui/ui_system.h"
+#include "engine/replay/build_id.h"
 #include "platform/os/open_link.h"
 #include "scenes/data_error.h"
 #include "scenes/registry.h"
@@ -48,8 +50,13 @@ int main(int argc, char** argv) {
   logger.setMinLevel(opt.logLevel);
   EnginePaths paths{opt.dataRoot.empty() ? app::findDataRoot(argv[0]) : opt.dataRoot,
                     opt.dataDir.empty() ? app::defaultDataDir() : opt.dataDir};
-  // Self-play never opens the player's store, nor the log of a data directory a game may be using.
+  if (opt.buildId) {
+    std::cout << replay::buildId() << '\n';
+    return 0;
+  }
+  // Self-play and replays never open the player's store, nor the log of a data directory a game may be using.
   if (opt.autoplay) return app::runAutoplay(opt, paths.dataRoot, std::cout);
+  if (!opt.verifyReplay.empty()) return app::verifyReplay(opt.verifyReplay, paths.dataRoot, std::cout);
   // A store file this user may not use stops the start before anything is written (the game services
   // open theirs later, when their scene object wakes).
   const auto servicesFile = paths.userDir / "gameservices.db";
@@ -77,7 +84,9 @@ int main(int argc, char** argv) {
   // Headless, the screens are laid out for the window the player would have.
   engine.system<ui::UiSystem>().setScreenSize(opt.windowWidth, opt.windowHeight);
   try {
-    scenes::registerGame(engine, {opt.dev, opt.dateUrl, opt.services, opt.servicesUrl, opt.ads, opt.seed});
+    scenes::GameSetup setup{opt.dev, opt.dateUrl, opt.services, opt.servicesUrl, opt.ads, opt.seed};
+    setup.replaysDir = paths.userDir / "replays";
+    scenes::registerGame(engine, setup);
   } catch (const DataError& e) {
     std::cerr << "hallpass: " << e.what() << '\n';
     return 1;

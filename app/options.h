@@ -36,6 +36,10 @@ struct Options {
   int speedMode = 1;                  // 1 or 2
   double gameTimeLimit = 900;         // seconds of game time before a game is given up as a timeout
   bool characters = true;             // the school's other characters in self-play
+  std::filesystem::path replaysDir;   // self-play: file every game's replay here (--replays)
+  // Replays (docs/replay-format.md):
+  std::filesystem::path verifyReplay;  // play this replay headless, print how it ended, exit
+  bool buildId = false;                // print the build id replays carry, exit
   // Desktop front end only:
   std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
   std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit

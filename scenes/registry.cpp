@@ -11,6 +11,7 @@
 #include "scenes/content.h"
 #include "scenes/finish_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/game_replays.h"
 #include "scenes/game_services.h"
 #include "scenes/menu_scene.h"
 #include "scenes/shop_screens.h"
@@ -54,7 +55,7 @@ void buildEntry(Engine& e, const GameSetup& setup, const gameservices::Catalog& 
   buildGameServices(e, services, setup.services, setup.servicesUrl, timeouts);
   auto& story = e.createObject("Story");
   story.addComponent<Story_Main>();
-  story.addComponent<Entry>();
+  story.addComponent<Entry>().next = setup.afterEntry;
   addDevTools(e, setup);
 }
 
@@ -93,6 +94,7 @@ void registerGame(Engine& engine, const GameSetup& setup) {
     buildFinish(e, links->resultsRateUs);
     addDevTools(e, setup);
   });
+  if (setup.record) recordGames(engine, setup);
 }
 
 }  // namespace hp::scenes

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the game's five scenes and its templates with an engine, from the data folder.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,10 @@ struct GameSetup {
   std::string ads;         // the ad networks' fill profile; empty: the one data/ads.toml names
   std::uint64_t seed = 1;  // the run's seed, for the ad networks' fills and failures
   bool characters = true;  // the school's other characters in the "Game" scene (off: the bare chase)
+  std::string afterEntry = "WhatsNew";  // the scene the start scene goes on to
+  bool record = true;                   // every game is recorded (the last one's replay kept in memory)
+  std::filesystem::path replaysDir;     // where replays are filed; empty: nowhere
+  bool keepEveryReplay = false;         // file each game under its seed's name, none pruned (self-play)
 };
 
 // Reads the data files the scenes need and registers everything. Throws DataError for a broken file.

@@ -9,6 +9,8 @@
 
 #include "app/control/commands.h"
 #include "engine/ui/ui_system.h"
+#include "engine/replay/player.h"
+#include "engine/replay/recorder.h"
 
 namespace hp::app::control {
 
@@ -126,15 +128,16 @@ Json call(Context& ctx, const Request& r) {
   std::string type = r.has("component") ? r.string("component") : "";
   GameObject* g = ctx.engine.find(path);
   if (!g || g->destroyed()) throw CommandError("no object at '" + path + "'");
-  std::vector<std::string> offered;
-  for (auto& c : g->components()) {
-    if (c->destroyed() || (!type.empty() && c->typeName() != type)) continue;
-    if (c->hasOperation(op)) {
-      c->call(op);
-      return {{"component", c->typeName()}};
-    }
-    for (auto& name : c->operationNames()) offered.push_back(c->typeName() + "." + name);
+  if (Component* c = replay::findOperation(*g, type, op)) {
+    // A call reaches the game from outside its input: a replay keeps it too.
+    if (auto* recorder = ctx.engine.findSystem<replay::Recorder>()) recorder->noteCall(path, c->typeName(), op);
+    c->call(op);
+    return {{"component", c->typeName()}};
   }
+  std::vector<std::string> offered;
+  for (auto& c : g->components())
+    if (!c->destroyed() && (type.empty() || c->typeName() == type))
+      for (auto& name : c->operationNames()) offered.push_back(c->typeName() + "." + name);
   std::string what = type.empty() ? "no component" : type;
   throw CommandError(what + " on '" + path + "' has no operation '" + op + "' (operations: " +
                      (offered.empty() ? "none" : joined(offered)) + ")");

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/display.h"
 #include "game/shell/PlayerOptions.h"
+#include "engine/replay/replay.h"
 
 namespace hp::app {
 namespace {
@@ -66,11 +67,16 @@ void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& 
   const double secondBudget = opt.seconds.value_or(opt.benchRender ? 10.0 : 1e300);
   long frames = 0;
   double elapsed = 0;
+  double owed = 0;  // seconds passed that no frame has been given yet (under a millisecond)
   auto last = Clock::now();
   while (!engine.quitRequested() && !stop() && frames < frameBudget && elapsed < secondBudget) {
     auto begin = Clock::now();
-    // Screenshots step a fixed delta, so the same command draws the same picture.
-    float dt = shot ? opt.fixedDelta : std::min(std::chrono::duration<float>(begin - last).count(), kLongestFrame);
+    // Screenshots step a fixed delta, so the same command draws the same picture. Otherwise frames
+    // get whole milliseconds, the rest carried on, so a replay keeps each frame's delta in a byte.
+    owed += std::min(std::chrono::duration<double>(begin - last).count(), double(kLongestFrame));
+    const int ms = int(owed * 1000);
+    owed -= ms / 1000.0;
+    float dt = shot ? opt.fixedDelta : replay::millisecondsDelta(ms);
     last = begin;
     if (shot && frames + 1 == frameBudget) front.capture(opt.screenshot);
     engine.frame(dt);

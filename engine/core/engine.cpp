@@ -322,6 +322,7 @@ bool Engine::performSceneLoad() {
   sweepNeeded_ = true;
   sweep();
   scenes_.active_ = req.def->info;
+  scenes_.sceneBuilding.invoke(scenes_.active_);
   beginBuild();
   req.def->build(*this);
   endBuild();
@@ -338,6 +339,7 @@ void Engine::sendApplicationPause(bool paused) {
 }
 
 void Engine::sendApplicationFocus(bool focused) {
+  forEachSystem([&](System* s) { s->applicationFocus(focused); });
   forEachLive([focused](Component& c) { c.onApplicationFocus(focused); });
 }
 

@@ -31,6 +31,7 @@ class System {
   virtual void afterUpdate(float dt) {}   // after updates, before routines
   virtual void endFrame() {}              // after destroyed objects are removed
   virtual void applicationPause(bool paused) {}  // the front end lost or regained focus
+  virtual void applicationFocus(bool focused) {}
 };
 
 struct EnginePaths {

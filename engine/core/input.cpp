@@ -25,13 +25,14 @@ bool Input::takeKeyDown(Key k) {
 void Input::beginFrame() {
   std::fill(std::begin(down_), std::end(down_), false);
   std::fill(std::begin(up_), std::end(up_), false);
-  for (auto e : pendingKeys_) {
+  keys_.swap(pendingKeys_);
+  pendingKeys_.clear();
+  for (auto e : keys_) {
     int i = int(e.key);
     if (e.down && !held_[i]) down_[i] = true;
     if (!e.down && held_[i]) up_[i] = true;
     held_[i] = e.down;
   }
-  pendingKeys_.clear();
   pointer_.swap(pendingPointer_);
   pendingPointer_.clear();
   for (auto& e : pointer_) {
@@ -39,6 +40,21 @@ void Input::beginFrame() {
     if (e.phase == PointerPhase::Down) pointerHeld_ = true;
     if (e.phase == PointerPhase::Up) pointerHeld_ = false;
   }
+}
+
+Input::Held Input::held() const {
+  Held h{{}, pointerHeld_, pointerPos_};
+  for (int i = 1; i < int(Key::Count); ++i)
+    if (held_[i]) h.keys.push_back(Key(i));
+  return h;
+}
+
+void Input::restore(const Held& h) {
+  std::fill(std::begin(held_), std::end(held_), false);
+  for (Key k : h.keys)
+    if (k > Key::None && k < Key::Count) held_[int(k)] = true;
+  pointerHeld_ = h.pointerHeld;
+  pointerPos_ = h.pointerPosition;
 }
 
 }  // namespace hp

@@ -23,6 +23,17 @@ struct PointerEvent {
 
 class Input {
  public:
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  // What is held when a frame ends: a recording starts from it, a playback puts it back.
+  struct Held {
+    std::vector<Key> keys;
+    bool pointerHeld = false;
+    Vec2 pointerPosition{0, 0};
+  };
+
   // Events collected before the frame starts.
   void pressKey(Key k) { pendingKeys_.push_back({k, true}); }
   void releaseKey(Key k) { pendingKeys_.push_back({k, false}); }
@@ -36,19 +47,19 @@ class Input {
   // meaning of its own takes it before the UI's focus would move.
   bool takeKeyDown(Key k);
 
+  // This frame's key events, in the order they came.
+  const std::vector<KeyEvent>& keyEvents() const { return keys_; }
   // This frame's pointer events, in order; consumed by the UI first.
   const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
   Vec2 pointerPosition() const { return pointerPos_; }
   bool pointerHeld() const { return pointerHeld_; }
 
   void beginFrame();
+  Held held() const;
+  void restore(const Held& held);
 
  private:
-  struct KeyEvent {
-    Key key;
-    bool down;
-  };
-  std::vector<KeyEvent> pendingKeys_;
+  std::vector<KeyEvent> pendingKeys_, keys_;
   std::vector<PointerEvent> pendingPointer_, pointer_;
   bool held_[int(Key::Count)] = {}, down_[int(Key::Count)] = {}, up_[int(Key::Count)] = {};
   Vec2 pointerPos_{0, 0};

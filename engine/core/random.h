@@ -2,6 +2,8 @@
 // One seeded generator per run: the same seed and the same inputs play the same game.
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace hp {
 
@@ -21,6 +23,20 @@ class Random {
   }
   float value() { return range(0.0f, 1.0f); }
   std::uint64_t next() { return gen_(); }
+  // The generator's whole state as text (decimal numbers and spaces), and back; false for a text
+  // that is no such state (the generator is then left as it was).
+  std::string state() const {
+    std::ostringstream out;
+    out << gen_;
+    return out.str();
+  }
+  bool setState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 g;
+    if (!(in >> g)) return false;
+    gen_ = g;
+    return true;
+  }
 
  private:
   std::mt19937_64 gen_;

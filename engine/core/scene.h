@@ -40,6 +40,9 @@ class SceneManager {
   const SceneInfo& activeScene() const { return active_; }
   bool loadPending() const { return pending_.has_value(); }
 
+  // Fires when the old scene has gone, just before the new one is built (a recording starts here,
+  // before any creation call draws from the run's generator).
+  Event<const SceneInfo&> sceneBuilding;
   // Fires after the new scene's creation calls, before any of its start calls.
   Event<const SceneInfo&> sceneLoaded;
 

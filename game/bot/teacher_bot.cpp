@@ -9,6 +9,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/replay/recorder.h"
 #include "game/gameplay/Canvas_Game.h"
 #include "game/gameplay/Sing_Game.h"
 
@@ -19,7 +20,6 @@ constexpr std::uint64_t kSeedSalt = 0x9e3779b97f4a7c15ull;  // keeps the bot's d
 constexpr float kBodyRadius = 0.4f;        // the teacher's half width, for sight lines it can walk
 constexpr float kNearCorner = 0.3f;        // path corners closer than this are already reached
 constexpr float kBlockedShare = 0.3f;      // a step that covered less of its length ran into something
-constexpr float kDragPixelsPerFrame = 5;   // a finger sliding at a steady pace on the drag panel
 
 float yawOf(Vec3 v) { return std::atan2(v.x, v.z) * kRad2Deg; }
 
@@ -42,13 +42,13 @@ bool sprayed(const Sing_Game& d) {
 
 }  // namespace
 
-TeacherBot::TeacherBot(std::uint64_t seed, BotSkill skill) : skill_(skill), random_(seed ^ kSeedSalt) {}
+TeacherBot::TeacherBot(std::uint64_t seed, BotSkill skill) : skill_(skill), seed_(seed), random_(seed ^ kSeedSalt) {}
 
 void TeacherBot::start() {
   reaction_ = random_.range(skill_.reactionMin, skill_.reactionMax);
   jitter_ = random_.range(-skill_.aimJitter, skill_.aimJitter);
   if (Sing_Game* d = Sing_Game::This()) {
-    d->rule->UA_AutoToggleSwitch(false);  // steps when it is aimed, not whenever the gauge is full
+    hands_.act(engine(), *d, Act::AutoStepOff, ActPhase::Start);  // steps when aimed, not whenever the gauge is full
     lastStop_ = d->teacherContr->transform().position();
   }
 }
@@ -91,38 +91,22 @@ Vec3 TeacherBot::aimPoint(Sing_Game& d) {
 }
 
 void TeacherBot::steer(Sing_Game& d, float error) {
-  bool turn = std::fabs(error) > skill_.aimTolerance;
-  if (!turn) {
-    release(d);
-    return;
-  }
-  float sign = error > 0 ? 1.0f : -1.0f;
-  if (engine().prefs().getInt("Control - Touch", 1) == 1) {
-    TouchPanel& panel = *d.touchPanel;
-    if (!steering_) panel.onPointerDown({fingerX_, 0}, {0, 0});
-    fingerX_ += sign * kDragPixelsPerFrame;
-    panel.onPointerDrag({fingerX_, 0}, {sign * kDragPixelsPerFrame, 0});
-  } else {
-    JoystickX& stick = *d.joystickX;
-    if (!steering_) stick.onPointerDown({0, 0}, {0, 0});
-    stick.touchSlider->setValue(sign);
-  }
-  steering_ = true;
+  if (std::fabs(error) <= skill_.aimTolerance)
+    hands_.act(engine(), d, Act::Release, ActPhase::Update);
+  else
+    hands_.act(engine(), d, error > 0 ? Act::TurnRight : Act::TurnLeft, ActPhase::Update);
+}
+
+void TeacherBot::awake() {
+  if (auto* recorder = engine().findSystem<replay::Recorder>()) recorder->noteAgentOn(seed_);
 }
 
 void TeacherBot::onDisable() {
-  if (Sing_Game* d = Sing_Game::This()) release(*d);
+  if (Sing_Game* d = Sing_Game::This()) hands_.act(engine(), *d, Act::Release, ActPhase::Between);
 }
 
-void TeacherBot::release(Sing_Game& d) {
-  if (!steering_) return;
-  steering_ = false;
-  // Either control may already be gone when the bot is taken off with its scene.
-  if (engine().prefs().getInt("Control - Touch", 1) == 1) {
-    if (auto* panel = d.touchPanel.get()) panel->onPointerUp({0, 0}, {0, 0});
-  } else if (auto* stick = d.joystickX.get()) {
-    stick->onPointerUp({0, 0}, {0, 0});
-  }
+void TeacherBot::onDestroy() {
+  if (auto* recorder = engine().findSystem<replay::Recorder>()) recorder->noteAgentOff();
 }
 
 void TeacherBot::tapWhenReady(Sing_Game& d, float error) {
@@ -146,7 +130,7 @@ void TeacherBot::tapWhenReady(Sing_Game& d, float error) {
   bool aimed = std::fabs(error) <= skill_.aimTolerance;
   if (!(aimed && waited >= reaction_) && waited < skill_.longestHold) return;
   lastStop_ = here;
-  rule.stepButton->onClick.invoke();
+  hands_.act(engine(), d, Act::Tap, ActPhase::Update);
   tappedThisFill_ = true;
   ++steps_;
   reaction_ = random_.range(skill_.reactionMin, skill_.reactionMax);

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "game/bot/bot_hands.h"
 
 class Sing_Game;
 
@@ -33,10 +34,13 @@ class TeacherBot : public Component {
  public:
   explicit TeacherBot(std::uint64_t seed, BotSkill skill = {});
 
+  // Joining and leaving are heard by a recording, as its acts are (bot_hands.h).
+  void awake() override;
   void start() override;
   void update() override;
   // Lets go of the steering, so a bot taken off mid-turn leaves no control held.
   void onDisable() override;
+  void onDestroy() override;
 
   // Taps of the step button so far.
   int steps() const { return steps_; }
@@ -45,12 +49,11 @@ class TeacherBot : public Component {
   Vec3 aimPoint(Sing_Game& director);
   void steer(Sing_Game& director, float error);
   void tapWhenReady(Sing_Game& director, float error);
-  void release(Sing_Game& director);
 
   BotSkill skill_;
+  std::uint64_t seed_;
   Random random_;
-  bool steering_ = false;
-  float fingerX_ = 0;        // where its finger is on the drag panel
+  BotHands hands_;
   bool tappedThisFill_ = false;
   double fullSince_ = -1;    // game time the gauge was first seen full, -1 while it fills
   float reaction_ = 0;       // this step's reaction time

@@ -4,5 +4,5 @@
 
 void Entry::start() {
   // In start, not awake: the manager on another object of this scene has registered by now.
-  if (auto* m = MultiSceneManager::This()) m->LoadScene("WhatsNew");
+  if (auto* m = MultiSceneManager::This()) m->LoadScene(next);
 }

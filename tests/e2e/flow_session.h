@@ -33,6 +33,7 @@ class Player {
   // `refusalsExpected`; a failure names the command and its answer.
   Launch launch(const std::vector<json>& commands, bool refusalsExpected = false,
                 const std::vector<std::string>& moreFlags = {});
+  const std::filesystem::path& dataDir() const { return dir_.path(); }
 
  private:
   TempDir dir_;
