@@ -111,9 +111,19 @@ class SlackWorld final : public btDiscreteDynamicsWorld {
   void refreshAabb(btCollisionObject& o);
 };
 
+// Bullet's default pools hold 4,096 manifolds and pair algorithms and are written through when made,
+// which was the largest part of a game's heap. A school needs a few dozen of each; past the pools
+// Bullet takes them from the heap.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
   explicit Bullet(const PhysicsWorld& w) : filter(w) {}
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   TouchDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
