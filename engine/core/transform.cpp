@@ -52,7 +52,27 @@ void Transform::detachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_->countWatched(-watchedBelow_);
   parent_ = nullptr;
+}
+
+void Transform::watch(TransformWatcher& w) {
+  watchers_.push_back(&w);
+  countWatched(1);
+}
+
+void Transform::unwatch(TransformWatcher& w) {
+  if (std::erase(watchers_, &w)) countWatched(-1);
+}
+
+void Transform::countWatched(int n) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += n;
+}
+
+void Transform::tellWatchers() const {
+  for (TransformWatcher* w : watchers_) w->transformMoved();
+  for (const Transform* c : children_)
+    if (c->watchedBelow_) c->tellWatchers();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -65,7 +85,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   detachFromParent();
   parent_ = parent;
   version_ += before + 1;  // keeps worldVersion() strictly increasing whatever the new parent's sum
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) parent_->children_.push_back(this), parent_->countWatched(watchedBelow_);
+  if (watchedBelow_) tellWatchers();
   if (worldPositionStays) {
     setPosition(pos);
     setRotation(rot);

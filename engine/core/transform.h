@@ -10,6 +10,16 @@ namespace hp {
 
 class GameObject;
 
+// Hears, at the change, that a watched transform's world pose may have changed: its own or an
+// ancestor's local values, or its parent. It may note the fact, not change transforms.
+class TransformWatcher {
+ public:
+  virtual void transformMoved() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -23,12 +33,15 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p, ++version_; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q), ++version_; }
-  void setLocalScale(Vec3 s) { localScale_ = s, ++version_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p, changed(); }
+  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q), changed(); }
+  void setLocalScale(Vec3 s) { localScale_ = s, changed(); }
   // Changes whenever this transform's world pose may have changed (its own or an ancestor's local
   // values, or its parent): systems compare it to skip work for objects that did not move.
   std::uint64_t worldVersion() const { return version_ + (parent_ ? parent_->worldVersion() : 0); }
+  // The watcher hears of every change until unwatched; unwatch before either goes.
+  void watch(TransformWatcher& w);
+  void unwatch(TransformWatcher& w);
 
   Vec3 position() const;
   Quat rotation() const;
@@ -61,6 +74,13 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void detachFromParent();
+  void changed() {
+    ++version_;
+    if (watchedBelow_) tellWatchers();
+  }
+  void tellWatchers() const;
+  // Adds n to the count of watched transforms below, up the chain from this one.
+  void countWatched(int n);
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -69,6 +89,8 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;  // grows with every change, so worldVersion() only ever increases
+  std::vector<TransformWatcher*> watchers_;
+  int watchedBelow_ = 0;  // watchers on this transform and all below it: a move tells only where some are
 };
 
 }  // namespace hp

@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,10 +34,38 @@ void WalkableFlags::process(dtNavMeshCreateParams* params, unsigned char* polyAr
     polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkableFlag : 0;
 }
 
+namespace {
+
+// Detour's nearest polygon in a small box first: a big box costs every polygon in it. When the small
+// box's answer is nearer (by Detour's own measure) than any polygon outside that box can be, the big
+// box gives the same polygon and point, since the small box sees its polygons in the big box's order.
+bool nearestInSmallBox(const dtNavMeshQuery& query, const dtQueryFilter& filter, Vec3 p, Vec3 halfExtent, Snap& s) {
+  const Vec3 small = glm::min(halfExtent, Vec3(2.0f));
+  bool over = false;
+  if (dtStatusFailed(query.findNearestPoly(dt(p), dt(small), &filter, &s.ref, &s.point.x, &over)) || !s.ref) return false;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  query.getAttachedNavMesh()->getTileAndPolyByRef(s.ref, &tile, &poly);
+  const float climb = tile->header->walkableClimb;
+  // A polygon outside the box is further than its half size along some axis; straight over or
+  // under the point, Detour counts its height less the climb.
+  const float reach = std::min({small.x, small.z, small.y - climb});
+  if (reach <= 0) return false;
+  const Vec3 off = p - s.point;
+  const float over2 = std::max(0.0f, std::abs(off.y) - climb);
+  const float d2 = over ? over2 * over2 : glm::dot(off, off);
+  return d2 < 0.9f * reach * reach;  // a margin for rounding
+}
+
+}  // namespace
+
 Snap snap(const dtNavMeshQuery& query, const dtQueryFilter& filter, Vec3 p, Vec3 halfExtent) {
   Snap s;
   if (!std::isfinite(p.x + p.y + p.z) || !std::isfinite(halfExtent.x + halfExtent.y + halfExtent.z)) return s;
-  query.findNearestPoly(dt(p), dt(halfExtent), &filter, &s.ref, &s.point.x);
+  if (!nearestInSmallBox(query, filter, p, halfExtent, s)) {
+    s = {};
+    query.findNearestPoly(dt(p), dt(halfExtent), &filter, &s.ref, &s.point.x);
+  }
   // Detour picks among polygons whose bounds touch the box, so its answer can lie outside the box
   // (the rim of a carved hole around a point inside it); such a point is not near.
   const Vec3 off = glm::abs(s.point - p);

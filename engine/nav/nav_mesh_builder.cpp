@@ -3,8 +3,11 @@
 // level's geometry.
 #include <Recast.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_detour.h"
@@ -17,6 +20,7 @@ namespace {
 // Tiles are addressed with the polygon in 22 bits of a 32-bit polygon reference; a tile keeps at
 // least 10 of them for its polygons.
 constexpr int kMaxTileBits = 12;
+constexpr unsigned kMaxBuildThreads = 8;
 
 using nav::buildError;
 constexpr const char* kNothingWalkable = "no walkable surface; check the floor's winding and the agent size";
@@ -160,6 +164,32 @@ std::string rasterizeTile(const Soup& soup, const Grid& grid, rcConfig cfg, int 
   return {};
 }
 
+// Every tile, in row order. Tiles voxelise independently, so they are shared out over the cores; each
+// keeps its layers apart until all are done and they are joined in row order, so the mesh (and the
+// first error) is the same however the work was shared.
+std::string rasterizeTiles(const Soup& soup, const Grid& grid, const rcConfig& cfg, dtTileCacheCompressor& comp,
+                           std::vector<Layer>& out) {
+  const int count = grid.tilesX * grid.tilesZ;
+  std::vector<std::vector<Layer>> layers(static_cast<std::size_t>(count));
+  std::vector<std::string> errors(static_cast<std::size_t>(count));
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i; (i = next++) < count;)
+      errors[i] = rasterizeTile(soup, grid, cfg, i % grid.tilesX, i / grid.tilesX, comp, layers[i]);
+  };
+  {
+    const unsigned threads = std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads, unsigned(count)});
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!errors[i].empty()) return errors[i];
+    for (Layer& l : layers[i]) out.push_back(std::move(l));
+  }
+  return {};
+}
+
 std::string initDetour(NavMesh::Impl& m, const dtTileCacheParams& tcp, const dtNavMeshParams& np, int layerCount) {
   m.tileCache.reset(dtAllocTileCache());
   if (!m.tileCache || dtStatusFailed(m.tileCache->init(&tcp, &m.alloc, &m.compressor, &m.meshProcess)))
@@ -227,10 +257,7 @@ NavMeshBuild NavMesh::build(const NavMeshBuildInput& input) {
   auto impl = std::make_unique<Impl>();
   impl->settings = settings;
   std::vector<Layer> layers;
-  for (int tz = 0; tz < grid.tilesZ; ++tz)
-    for (int tx = 0; tx < grid.tilesX; ++tx)
-      if (std::string e = rasterizeTile(soup, grid, cfg, tx, tz, impl->compressor, layers); !e.empty())
-        return {nullptr, e};
+  if (std::string e = rasterizeTiles(soup, grid, cfg, impl->compressor, layers); !e.empty()) return {nullptr, e};
   const int tileBits = ilog2Ceil(int(layers.size()));
   if (tileBits > kMaxTileBits)
     return {nullptr, buildError("the level needs ", layers.size(), " tile layers, more than ", 1 << kMaxTileBits)};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/physics/contacts.h"
 #include "engine/physics/physics_world.h"
 
@@ -52,14 +53,23 @@ inline const PhysicsLink& linkOf(const btCollisionObject* o) {
   return *static_cast<const PhysicsLink*>(o->getUserPointer());
 }
 
-struct ColliderSlot {
+// A collider of its own hears of its transform's moves here and goes on the list of those to read.
+struct ColliderSlot final : TransformWatcher {
+  ColliderSlot(Collider& c, std::vector<Collider*>& movedList, std::uint64_t order)
+      : collider(c), moved(movedList), linkOrder(order) {}
+  void transformMoved() override {
+    if (!listed) listed = true, moved.push_back(&collider);
+  }
+  Collider& collider;
+  std::vector<Collider*>& moved;
+  std::uint64_t linkOrder;  // colliders are read in the order they were linked
+  bool listed = false;      // on the moved list
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // null while the collider is part of a body's shape
   PhysicsLink link;
   Vec3 scale{1};     // the world scale the shape was built with
   Vec3 position{0};  // the pose last given to Bullet
   Quat rotation{1, 0, 0, 0};
-  std::uint64_t seenVersion = ~std::uint64_t(0);  // the transform's worldVersion() when last read
   bool badPose = false;  // the transform is not finite: reported once, Bullet keeps the last good pose
 };
 
@@ -111,14 +121,26 @@ class SlackWorld final : public btDiscreteDynamicsWorld {
   void refreshAabb(btCollisionObject& o);
 };
 
+// Bullet's default pools hold 4,096 manifolds and pair algorithms and are written through when made,
+// which was the largest part of a game's heap. A school needs a few dozen of each; past the pools
+// Bullet takes them from the heap.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
   explicit Bullet(const PhysicsWorld& w) : filter(w) {}
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   TouchDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SlackWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  std::vector<Collider*> moved;  // colliders of their own whose transform moved since the last step
+  std::uint64_t links = 0;
 };
 
 }  // namespace hp

@@ -44,52 +44,62 @@ Collision ContactTracker::collisionFor(Collider& self, Collider& other, const st
 }
 
 void ContactTracker::update(std::vector<Touch>& touches) {
-  for (Touch& t : touches)
+  for (Touch& t : touches) {
     if (t.a->id() > t.b->id()) {
       std::swap(t.a, t.b);
       t.point.normal = -t.point.normal;
     }
+    t.key = {t.a->id(), t.b->id()};
+  }
   // Not a stable sort, which allocates every step: the touches come in Bullet's order, which is the
   // same for the same world, so the result still replays.
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-    return Key{x.a->id(), x.b->id()} < Key{y.a->id(), y.b->id()};
-  });
-  for (auto& [key, pair] : pairs_) pair.seen = false;
-  for (std::size_t i = 0; i < touches.size();) {
-    const Touch& t = touches[i];
-    auto [it, fresh] = pairs_.try_emplace(Key{t.a->id(), t.b->id()});
-    Pair& p = it->second;
-    if (fresh) p.a = t.a, p.b = t.b, p.trigger = t.trigger;
-    p.seen = true;
-    p.contacts.clear();
-    for (; i < touches.size() && touches[i].a == t.a && touches[i].b == t.b; ++i)
-      if (!p.trigger) p.contacts.push_back(touches[i].point);
-  }
-
-  // Handlers may end any pair (by disabling or destroying): walk a copy of the keys, look each one up.
-  keys_.clear();
-  for (auto& [key, pair] : pairs_) keys_.push_back(key);
-  for (const Key& key : keys_) {
-    auto it = pairs_.find(key);
-    if (it == pairs_.end()) continue;
-    Pair& p = it->second;
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  merge(touches);
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    const Pair& p = pairs_[i];
+    if (p.ended) continue;
     if (!p.seen) {
-      Pair ended = std::move(p);
-      pairs_.erase(it);
-      exit(ended);
+      end(i);
     } else if (!p.toldA || !p.toldB) {
-      enter(key);
+      enter(i);
     } else if (p.trigger) {
-      stay(key);
+      stay(i);
     }
   }
 }
 
-void ContactTracker::enter(const Key& key) {
+void ContactTracker::merge(const std::vector<Touch>& touches) {
+  merged_.clear();
+  auto old = pairs_.begin();
+  const auto keepOld = [&] {
+    if (!old->ended) merged_.push_back(std::move(*old)), merged_.back().seen = false;
+    ++old;
+  };
+  for (std::size_t i = 0; i < touches.size();) {
+    const Touch& t = touches[i];
+    while (old != pairs_.end() && old->key < t.key) keepOld();
+    if (old != pairs_.end() && old->key == t.key && !old->ended) {
+      merged_.push_back(std::move(*old++));
+    } else {
+      if (old != pairs_.end() && old->key == t.key) ++old;
+      Pair& fresh = merged_.emplace_back();
+      fresh.key = t.key, fresh.a = t.a, fresh.b = t.b, fresh.trigger = t.trigger;
+    }
+    Pair& p = merged_.back();
+    p.seen = true;
+    p.contacts.clear();
+    for (; i < touches.size() && touches[i].key == t.key; ++i)
+      if (!p.trigger) p.contacts.push_back(touches[i].point);
+  }
+  while (old != pairs_.end()) keepOld();
+  std::swap(pairs_, merged_);
+  live_ = pairs_.size();
+}
+
+void ContactTracker::enter(std::size_t index) {
   for (int side = 0; side < 2; ++side) {
-    auto it = pairs_.find(key);
-    if (it == pairs_.end()) return;  // a handler ended it; the exit went to the sides told so far
-    Pair& p = it->second;
+    Pair& p = pairs_[index];
+    if (p.ended) return;  // a handler ended it; the exit went to the sides told so far
     bool& told = side == 0 ? p.toldA : p.toldB;
     if (told) continue;
     told = true;
@@ -104,14 +114,20 @@ void ContactTracker::enter(const Key& key) {
   }
 }
 
-void ContactTracker::stay(const Key& key) {
+void ContactTracker::stay(std::size_t index) {
   for (int side = 0; side < 2; ++side) {
-    auto it = pairs_.find(key);
-    if (it == pairs_.end()) return;
-    Collider& self = side == 0 ? *it->second.a : *it->second.b;
-    Collider& other = side == 0 ? *it->second.b : *it->second.a;
+    const Pair& p = pairs_[index];
+    if (p.ended) return;
+    Collider& self = side == 0 ? *p.a : *p.b;
+    Collider& other = side == 0 ? *p.b : *p.a;
     tell(self, [&](Component& c) { c.onTriggerStay(other); });
   }
+}
+
+void ContactTracker::end(std::size_t index) {
+  pairs_[index].ended = true;
+  --live_;
+  exit(pairs_[index]);
 }
 
 void ContactTracker::exit(const Pair& p) {
@@ -130,15 +146,12 @@ void ContactTracker::exit(const Pair& p) {
 }
 
 void ContactTracker::endAll(const Collider& c) {
-  std::vector<Pair> ended;
-  for (auto it = pairs_.begin(); it != pairs_.end();)
-    if (it->second.a == &c || it->second.b == &c) {
-      ended.push_back(std::move(it->second));
-      it = pairs_.erase(it);
-    } else {
-      ++it;
-    }
-  for (const Pair& p : ended) exit(p);
+  // All of them end before the first exit goes out, so the handlers see none of them still touching.
+  std::vector<std::size_t> ended;
+  for (std::size_t i = 0; i < pairs_.size(); ++i)
+    if (Pair& p = pairs_[i]; !p.ended && (p.a == &c || p.b == &c)) p.ended = true, ended.push_back(i);
+  live_ -= ended.size();
+  for (std::size_t i : ended) exit(pairs_[i]);
 }
 
 }  // namespace hp

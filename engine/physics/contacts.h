@@ -3,7 +3,6 @@
 // which of its sides has heard its enter, so an exit goes to exactly those sides, once, whatever the
 // handlers do meanwhile (disable, deactivate, destroy). Pairs are keyed and delivered by collider ids.
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -21,33 +20,43 @@ class ContactTracker {
     Collider* b;
     bool trigger;
     ContactPoint point;  // normal from b towards a
+    std::pair<std::uint64_t, std::uint64_t> key{};  // the pair's ids, lower first: set by update
   };
 
   // Takes this step's touches (any order, repeats allowed) and delivers the calls they mean.
   void update(std::vector<Touch>& touches);
   // The collider has left the world: its pairs end now.
   void endAll(const Collider& c);
-  std::size_t size() const { return pairs_.size(); }
+  std::size_t size() const { return live_; }
 
  private:
   using Key = std::pair<std::uint64_t, std::uint64_t>;  // lower id first
   struct Pair {
+    Key key;
     Collider* a = nullptr;  // the lower id
     Collider* b = nullptr;
     bool trigger = false;
     bool toldA = false;  // a's object has heard the enter
     bool toldB = false;
     bool seen = false;                   // touching in the current step
+    bool ended = false;                  // its exit has gone out; dropped at the next update
     std::vector<ContactPoint> contacts;  // normals towards a
   };
   static Vec3 velocityOf(const Collider& c);
   static Collision collisionFor(Collider& self, Collider& other, const std::vector<ContactPoint>& contacts, float sign);
-  void enter(const Key& key);
-  void stay(const Key& key);
+  // Builds this step's pairs from the last step's and the sorted touches, in key order.
+  void merge(const std::vector<Touch>& touches);
+  void enter(std::size_t index);
+  void stay(std::size_t index);
+  // Marks the pair ended and tells its sides; handlers find it ended, not gone.
+  void end(std::size_t index);
   void exit(const Pair& pair);
 
-  std::map<Key, Pair> pairs_;
-  std::vector<Key> keys_;  // reused every step
+  // Sorted by key. Handlers may end pairs while the calls go out (by disabling or destroying), but
+  // nothing adds one then, so indices hold until the next update drops the ended ones.
+  std::vector<Pair> pairs_;
+  std::vector<Pair> merged_;  // reused every step
+  std::size_t live_ = 0;      // pairs not ended
 };
 
 }  // namespace hp

@@ -157,7 +157,7 @@ void PhysicsWorld::link(Collider& c) {
   Vec3 scale = worldScale(c.transform());
   auto shape = c.makeShape(scale);
   if (!shape) return;
-  c.slot_ = std::make_unique<ColliderSlot>();
+  c.slot_ = std::make_unique<ColliderSlot>(c, bt_->moved, ++bt_->links);
   c.slot_->shape = std::move(shape);
   c.slot_->scale = scale;
   c.slot_->link.parts = {&c};
@@ -190,12 +190,15 @@ void PhysicsWorld::addStandalone(Collider& c) {
   s.object->setWorldTransform(toBt(s.position, s.rotation));
   const int group = c.isTrigger() ? (moving ? kMovingTrigger : kStaticTrigger) : kStaticSolid;
   bt_->world.addCollisionObject(s.object.get(), group, groupMask(group));
+  c.transform().watch(s);
 }
 
 void PhysicsWorld::unlink(Collider& c) {
   if (!c.slot_) return;
   std::erase(colliders_, &c);
   if (c.slot_->object) {
+    c.transform().unwatch(*c.slot_);
+    if (c.slot_->listed) std::erase(bt_->moved, &c);
     bt_->world.removeCollisionObject(c.slot_->object.get());
   } else if (c.body_->slot_) {  // a part of a body's shape; the body rebuilds before the shape goes
     std::erase(c.body_->slot_->link.parts, &c);
@@ -271,12 +274,14 @@ void PhysicsWorld::rebuild(Rigidbody& rb) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::readTransforms(float dt) {
-  for (Collider* c : colliders_) {
+  // Only what moved, in the order the colliders came (Bullet finds new pairs in the order it hears of
+  // moves). Parts of a body move with it.
+  auto& moved = bt_->moved;
+  std::sort(moved.begin(), moved.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_->linkOrder < b->slot_->linkOrder; });
+  for (Collider* c : moved) {
     ColliderSlot& s = *c->slot_;
-    if (!s.object) continue;  // parts move with their body
-    const std::uint64_t version = c->transform().worldVersion();
-    if (version == s.seenVersion) continue;  // nothing moved it since the last step
-    s.seenVersion = version;
+    s.listed = false;
     Vec3 p;
     Quat q;
     volumePose(*c, s.scale, p, q);
@@ -287,6 +292,7 @@ void PhysicsWorld::readTransforms(float dt) {
     s.object->setWorldTransform(toBt(p, q));
     bt_->world.refreshAabb(*s.object);
   }
+  moved.clear();
   for (Rigidbody* rb : bodies_) rb->beforeStep(dt);
 }
 

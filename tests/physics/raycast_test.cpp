@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "tests/physics/physics_scene.h"
@@ -118,6 +119,43 @@ TEST_F(RayScene, CollidersThatGoComeBackOrMoveAreSeenAsTheyAre) {
   e->find("Box")->setLayer(3);
   EXPECT_EQ(world().raycast({0, 0, 0}, {1, 0, 0}, kAll, ~layerBit(3))->collider->gameObject().name(), "Sphere")
       << "a layer change counts at once";
+}
+
+// A collider on its own moves with every ancestor it has now, and with none it had before.
+TEST_F(RayScene, CollidersFollowTheirAncestorsThroughMovesAndNewParents) {
+  GameObject& grand = object(*e, "Grand", {0, 30, 0});
+  GameObject& mid = e->createObject("Mid", &grand);
+  GameObject& lone = object(*e, "Lone", {0, 40, 0});
+  GameObject& held = e->createObject("Held", &mid);
+  held.transform().setLocalPosition({0, 1, 0});
+  Collider& box = addBox(held, {1, 1, 1});
+  const auto hitAt = [&](float y) {
+    auto hit = world().raycast({-5, y, 0}, {1, 0, 0});
+    return hit && hit->collider == &box;
+  };
+  struct Move {
+    const char* what;
+    std::function<void()> act;
+    float at;
+  };
+  const Move moves[] = {
+      {"a grandparent moves", [&] { grand.transform().setPosition({0, 32, 0}); }, 33},
+      {"a parent turns", [&] { mid.transform().setLocalEulerAngles({0, 0, 180}); }, 31},
+      {"a new parent, local pose kept", [&] { held.transform().setParent(&lone.transform(), false); }, 41},
+      {"the old ancestors move", [&] { grand.transform().setPosition({0, 50, 0}); }, 41},
+      {"the new parent moves", [&] { lone.transform().setPosition({0, 44, 0}); }, 45},
+      {"no parent, world pose kept", [&] { held.transform().setParent(nullptr); }, 45},
+      {"the last parent moves", [&] { lone.transform().setPosition({0, 60, 0}); }, 45},
+      // Its local pose is now 45 up, which the turned parent at 50 points down.
+      {"back under a parent that moved", [&] { held.transform().setParent(&mid.transform(), false); }, 5},
+  };
+  step(*e);
+  EXPECT_TRUE(hitAt(31));
+  for (const Move& m : moves) {
+    m.act();
+    step(*e);
+    EXPECT_TRUE(hitAt(m.at)) << m.what;
+  }
 }
 
 TEST_F(RayScene, ABodyMadeOfTwoCollidersReportsThePartThatWasHit) {
