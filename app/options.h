@@ -52,6 +52,9 @@ struct ParseResult {
 ParseResult parseCommandLine(int argc, char** argv, Options& out);
 
 std::filesystem::path defaultDataDir();
+// Where things that can be made again are kept (painted pictures): inside a data directory named on
+// the command line, else the desktop's cache folder.
+std::filesystem::path cacheDirFor(const std::filesystem::path& namedDataDir);
 std::filesystem::path findDataRoot(const char* argv0);
 
 }  // namespace hp::app

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/backends/sdl_mixer_backend.h"
 #include "engine/core/log.h"
+#include "engine/gfx/picture_book.h"
 
 namespace hp::app {
 namespace {
@@ -77,6 +78,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
     return std::nullopt;
   }
   openSoundDevice(engine.system<AudioSystem>());
+  engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
   FrontEnd front(engine, *window, kProgramStart);
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");

@@ -1,14 +1,12 @@
 #include "engine/render/screenshot.h"
 
 #include <GL/glew.h>
-#include <fcntl.h>
 #include <stb/stb_image_write.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "engine/core/atomic_write.h"
 
 namespace hp::render {
 
@@ -29,30 +27,6 @@ bool mayWrite(const fs::path& file, std::string& error) {
   else if (st.type() == fs::file_type::directory) error = file.string() + " is a folder";
   else if (st.type() == fs::file_type::symlink) error = file.string() + " is a symbolic link; it is not replaced";
   else error = file.string() + " is not a regular file";
-  return false;
-}
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
-}
-
-// The bytes go to a file beside `file` and are renamed over it once on disk: a reader (or a crash)
-// never meets half a picture, and a link put there meanwhile is replaced, never written through.
-bool writeAtomically(const fs::path& file, const std::vector<unsigned char>& bytes, std::string& error) {
-  fs::path temp = file;
-  temp += ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  bool written = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (fd >= 0) written = ::close(fd) == 0 && written;
-  if (written && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-  error = "cannot write " + file.string() + ": " + std::strerror(errno);
-  if (fd >= 0) ::unlink(temp.c_str());
   return false;
 }
 

@@ -75,6 +75,12 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
+  // The backend's objects come with an RGBA font texture of its own, made from an empty atlas (so a
+  // tiny one); ours, of one channel, takes its place.
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts->Clear();
   fonts_ = addUiFonts(*io.Fonts, fontFile);
   cyrillic_ = !fonts_.empty();
   if (!cyrillic_) {
@@ -83,10 +89,11 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
     cfg.SizePixels = 13;
     fonts_.push_back(io.Fonts->AddFontDefault(&cfg));
   }
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  fontTexture_ = uploadFontAtlas(*io.Fonts);
 }
 
 UiPainter::~UiPainter() {
+  glDeleteTextures(1, &fontTexture_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
 }

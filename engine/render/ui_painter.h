@@ -45,6 +45,7 @@ class UiPainter {
   TextureCache& textures_;
   std::vector<ImFont*> fonts_;  // one per baked size, smallest first
   bool cyrillic_ = false;
+  GLuint fontTexture_ = 0;
 };
 
 }  // namespace hp::render
