@@ -68,37 +68,48 @@ void radialFill(ImDrawList& dl, ImTextureID tex, const ui::Rect& r, float amount
 
 }  // namespace
 
-UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile) : textures_(textures) {
+UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile)
+    : textures_(textures), fontFile_(fontFile) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(&bake_.atlas());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  // The backend's objects come with an RGBA font texture of its own, made from an empty atlas (so a
-  // tiny one); ours, of one channel, takes its place.
+  // The backend's objects come with an RGBA font texture of its own: made from a tiny atlas here, and
+  // replaced by ours, of one channel, once the fonts are baked.
   ImGui_ImplOpenGL3_Init("#version 330 core");
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  io.Fonts->Clear();
-  fonts_ = addUiFonts(*io.Fonts, fontFile);
-  cyrillic_ = !fonts_.empty();
-  if (!cyrillic_) {
-    log::warning("ui: no font at " + fontFile.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
-    ImFontConfig cfg;
-    cfg.SizePixels = 13;
-    fonts_.push_back(io.Fonts->AddFontDefault(&cfg));
+  {
+    ImFontAtlas tiny;
+    io.Fonts = &tiny;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = &bake_.atlas();
   }
-  fontTexture_ = uploadFontAtlas(*io.Fonts);
+  bake_.start(fontFile);
 }
 
 UiPainter::~UiPainter() {
+  if (!fontTexture_) bake_.wait();  // the bake writes into the atlas until it is done
   glDeleteTextures(1, &fontTexture_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
 }
 
+void UiPainter::takeFonts() {
+  fonts_ = bake_.wait();
+  cyrillic_ = !fonts_.empty();
+  if (!cyrillic_) {
+    log::warning("ui: no font at " + fontFile_.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
+    ImFontConfig cfg;
+    cfg.SizePixels = 13;
+    fonts_.push_back(bake_.atlas().AddFontDefault(&cfg));
+  }
+  fontTexture_ = uploadFontAtlas(bake_.atlas());
+}
+
 void UiPainter::beginFrame(glm::ivec2 screen, float dt) {
+  if (!fontTexture_) takeFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
   io.DisplayFramebufferScale = ImVec2(1, 1);
