@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <cstdint>
-
 namespace hp::render {
 namespace {
 
@@ -41,26 +39,6 @@ void UiFontBake::start(std::filesystem::path fontFile) {
     if (!fonts.empty()) atlas_.Build();
     return fonts;
   });
-}
-
-GLuint uploadFontAtlas(ImFontAtlas& atlas) {
-  unsigned char* alpha = nullptr;
-  int w = 0, h = 0;
-  atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t)));
-  atlas.ClearTexData();
-  atlas.ClearInputData();
-  return t;
 }
 
 }  // namespace hp::render

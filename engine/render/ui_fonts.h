@@ -1,8 +1,6 @@
 #pragma once
 // The UI's font atlas: one font file baked at a few sizes, with the glyphs of the scripts the game's
 // texts and their translations are written in (Latin with its extensions, Greek, Cyrillic).
-#include <GL/glew.h>
-
 #include <imgui.h>
 
 #include <filesystem>
@@ -13,11 +11,6 @@ namespace hp::render {
 
 // Adds the file at every baked size, smallest first; empty when the file is missing.
 std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path& fontFile);
-
-// Builds the atlas into a texture of one channel, read as white with that alpha: a quarter of the RGBA
-// copy ImGui's backend uploads. The atlas then lets go of its pixels and its font files (its glyphs
-// stay), so nothing of it is held twice. The caller deletes the texture.
-GLuint uploadFontAtlas(ImFontAtlas& atlas);
 
 // The UI's fonts baked into an atlas on a thread of their own, which takes most of a start when done
 // in line: the window and the first scenes are made meanwhile.

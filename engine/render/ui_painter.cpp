@@ -66,6 +66,29 @@ void radialFill(ImDrawList& dl, ImTextureID tex, const ui::Rect& r, float amount
   dl.PopTextureID();
 }
 
+// The atlas as a texture of one channel, read as white with that alpha: a quarter of the RGBA copy
+// ImGui's backend uploads. The atlas then lets go of its pixels and its font files (its glyphs stay),
+// so nothing of it is held twice.
+GLuint uploadFontAtlas(ImFontAtlas& atlas) {
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  atlas.SetTexID(textureId(t));
+  atlas.ClearTexData();
+  atlas.ClearInputData();
+  return t;
+}
+
 }  // namespace
 
 UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile)
