@@ -127,6 +127,11 @@ std::optional<Picture> PictureBook::draw(std::string_view name) const {
   return cache_ ? cache_->get(name, sheet) : sheet.paint();
 }
 
+void PictureBook::prepare(std::string_view name) const {
+  auto it = painters_.find(name);
+  if (cache_ && it != painters_.end()) cache_->keep(name, it->second());
+}
+
 std::vector<std::string> PictureBook::names() const {
   std::vector<std::string> out;
   for (const auto& [name, painter] : painters_) out.push_back(name);

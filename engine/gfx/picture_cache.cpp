@@ -55,6 +55,11 @@ Picture PictureCache::get(std::string_view name, const Sheet& sheet) {
 
 // Missing, or larger than this recipe's entry (of an older recipe), is quiet; so is an entry of
 // another recipe. One that claims to be of this recipe and is not whole was damaged on disk.
+void PictureCache::keep(std::string_view name, const Sheet& sheet) {
+  const std::filesystem::path file = fileOf(name);
+  if (!read(file, sheet)) write(file, sheet.key(), sheet.paint());
+}
+
 std::optional<Picture> PictureCache::read(const std::filesystem::path& file, const Sheet& sheet) const {
   const std::size_t bytes = pixelBytes(sheet.width(), sheet.height());
   BoundedRead r = readBoundedFile(file, sizeof(Header) + bytes);

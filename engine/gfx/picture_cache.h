@@ -19,6 +19,8 @@ class PictureCache {
   // What `sheet` paints: the stored copy when it is whole and of this very recipe, else painted now
   // and stored for the next run.
   Picture get(std::string_view name, const Sheet& sheet);
+  // Makes sure the entry is there and whole, painting it when it is not.
+  void keep(std::string_view name, const Sheet& sheet);
   // The file that holds the entry of that name.
   std::filesystem::path fileOf(std::string_view name) const;
 

@@ -89,14 +89,14 @@ GLuint TextureCache::get(std::string_view name) {
   return t;
 }
 
-bool TextureCache::loadAhead() {
+bool TextureCache::prepareAhead() {
   if (!ahead_) {
     ahead_ = pictures_.names();
     std::reverse(ahead_->begin(), ahead_->end());
   }
   while (!ahead_->empty() && textures_.contains(ahead_->back())) ahead_->pop_back();
   if (ahead_->empty()) return false;
-  get(ahead_->back());
+  pictures_.prepare(ahead_->back());
   ahead_->pop_back();
   return true;
 }

@@ -26,9 +26,10 @@ class TextureCache {
   // The picture's texture, or the white one for an empty or unknown name.
   GLuint get(std::string_view name);
   GLuint white() const { return white_; }
-  // Makes the texture of one picture of the book that no one has asked for yet; false when none is
-  // left. Called between frames, so the pictures of later screens are ready before they are shown.
-  bool loadAhead();
+  // Has the book prepare one picture no one has asked for yet (painted into its cache, not made a
+  // texture: a screen never shown costs no memory); false when none is left. Called between frames,
+  // so the pictures of later screens are read, not painted, when they are first shown.
+  bool prepareAhead();
 
  private:
   GLuint load(const std::string& name);

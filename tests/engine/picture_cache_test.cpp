@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gfx/picture_cache.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -105,6 +106,24 @@ TEST(PictureCache, NamesThatAreNoFileNamesStayInsideTheFolder) {
     EXPECT_EQ(cache.fileOf(name).parent_path(), dir.path());
     EXPECT_EQ(cache.get(name, badge(0.3f)), badge(0.3f).paint());
   }
+}
+
+TEST(PictureCache, ABookPreparesItsPictureAheadSoThatTheDrawOnlyReadsIt) {
+  hp::test::TempDir dir;
+  auto e = hp::test::makeEngine();
+  auto& book = e->system<hp::PictureBook>();
+  book.add("badge", [] { return badge(0.8f); });
+  book.prepare("badge");  // no cache yet: nothing to do
+  book.keepIn(dir.path());
+  book.prepare("nothing");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  book.prepare("badge");
+  expectReadBack(dir.path(), badge(0.8f));
+  const fs::path file = PictureCache(dir.path()).fileOf("badge");
+  const auto old = fs::last_write_time(file);
+  book.prepare("badge");  // already there and whole
+  EXPECT_EQ(book.draw("badge"), badge(0.8f).paint());
+  EXPECT_EQ(fs::last_write_time(file), old);
 }
 
 }  // namespace
