@@ -111,9 +111,18 @@ class SlackWorld final : public btDiscreteDynamicsWorld {
   void refreshAabb(btCollisionObject& o);
 };
 
+// Bullet's own pools hold 4096 contacts and as many pair algorithms, all touched at start (4 MB); a
+// game of ours has a few dozen pairs at a time, and one past the pool is allocated on its own.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
   explicit Bullet(const PhysicsWorld& w) : filter(w) {}
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   TouchDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
