@@ -113,7 +113,7 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
 }
 
 UiPainter::~UiPainter() {
-  if (!fontTexture_) bake_.wait();  // the bake writes into the atlas until it is done
+  if (fonts_.empty()) bake_.wait();  // the bake writes into the atlas until it is done
   glDeleteTextures(1, &fontTexture_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
@@ -132,7 +132,7 @@ void UiPainter::takeFonts() {
 }
 
 void UiPainter::beginFrame(glm::ivec2 screen, float dt) {
-  if (!fontTexture_) takeFonts();
+  if (fonts_.empty()) takeFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
   io.DisplayFramebufferScale = ImVec2(1, 1);

@@ -48,9 +48,9 @@ class UiPainter {
   TextureCache& textures_;
   std::filesystem::path fontFile_;
   UiFontBake bake_;  // before the fonts made from it
-  std::vector<ImFont*> fonts_;  // one per baked size, smallest first
+  std::vector<ImFont*> fonts_;  // one per baked size, smallest first; none until the first frame
   bool cyrillic_ = false;
-  GLuint fontTexture_ = 0;  // none until the fonts are taken
+  GLuint fontTexture_ = 0;
 };
 
 }  // namespace hp::render
