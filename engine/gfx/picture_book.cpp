@@ -57,6 +57,31 @@ void cover(Picture& pic, const Rgba& c, Vec2 lo, Vec2 hi, const Inside& inside) 
   }
 }
 
+// An upright box with square corners: a sample is inside when its column and its row are, so a
+// pixel's hits are the product of two counts of four. The same coverage as cover(), without testing
+// each of the 16 samples; most of a picture's pixels are painted by such boxes.
+void coverBox(Picture& pic, const Rgba& c, Vec2 lo, Vec2 hi) {
+  const float w = float(pic.width), h = float(pic.height);
+  int x0 = std::max(0, int(lo.x * w) - 1), x1 = std::min(pic.width, int(hi.x * w) + 2);
+  int y0 = std::max(0, int(lo.y * h) - 1), y1 = std::min(pic.height, int(hi.y * h) + 2);
+  auto inside = [](int i, float size, float from, float to) {
+    int n = 0;
+    for (int s = 0; s < 4; ++s) {
+      float v = (float(i) + (float(s) + 0.5f) / 4) / size;
+      n += v >= from && v <= to;
+    }
+    return n;
+  };
+  std::vector<int> columns;
+  for (int x = x0; x < x1; ++x) columns.push_back(inside(x, w, lo.x, hi.x));
+  for (int y = y0; y < y1; ++y) {
+    const int rows = inside(y, h, lo.y, hi.y);
+    unsigned char* row = &pic.rgba[std::size_t(y) * std::size_t(pic.width) * 4];
+    for (int x = x0; rows && x < x1; ++x)
+      if (int hits = rows * columns[std::size_t(x - x0)]) blend(row + std::size_t(x) * 4, c, c.a * float(hits) / 16);
+  }
+}
+
 }  // namespace
 
 void Sheet::line(Rgba c, Vec2 a, Vec2 b, float width) {
@@ -77,6 +102,10 @@ void Sheet::paint(const Stroke& s, Picture& pic) const {
   const float r = s.radius;
   switch (s.kind) {
     case Kind::Rect:
+      if (r == 0) {
+        coverBox(pic, s.c, lo, hi);
+        break;
+      }
       cover(pic, s.c, lo, hi, [&](Vec2 p) {
         Vec2 q = glm::clamp(p * k, lo * k + r, hi * k - r);
         return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && glm::length(p * k - q) <= r;
