@@ -60,5 +60,6 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out);
 
 using os::defaultDataDir;
 using os::findDataRoot;
+using os::cacheDirFor;
 
 }  // namespace hp::app

@@ -14,7 +14,7 @@ constexpr Rgba kInk{0.13f, 0.14f, 0.2f}, kWhite{1, 1, 1}, kPaper{0.97f, 0.95f, 0
 constexpr Rgba kOrange{0.96f, 0.6f, 0.16f}, kYellow{0.98f, 0.84f, 0.22f}, kTeal{0.18f, 0.7f, 0.78f};
 constexpr Rgba kWood{0.55f, 0.34f, 0.18f}, kWoodDark{0.4f, 0.24f, 0.12f}, kGreen{0.3f, 0.7f, 0.4f};
 
-Picture arrow() {
+Sheet arrow() {
   Sheet s(128, 128);
   const std::vector<Vec2> head{{0.5f, 0.04f}, {0.92f, 0.5f}, {0.66f, 0.5f}, {0.66f, 0.96f},
                                {0.34f, 0.96f}, {0.34f, 0.5f}, {0.08f, 0.5f}};
@@ -22,12 +22,12 @@ Picture arrow() {
   std::vector<Vec2> inner;
   for (Vec2 p : head) inner.push_back(glm::mix(Vec2{0.5f, 0.55f}, p, 0.84f));
   s.polygon(kYellow, inner);
-  return s.take();
+  return s;
 }
 
 // A double door filling a doorway, 5:3 like the school's two-cell doorways. Open, both leaves stand
 // swung back against the frame and the doorway between them is clear, so the room shows through.
-Picture door(bool open) {
+Sheet door(bool open) {
   Sheet s(320, 192);
   s.rect(kWoodDark, {0, 0}, {0.04f, 1});  // the frame: jambs and head
   s.rect(kWoodDark, {0.96f, 0}, {1, 1});
@@ -35,7 +35,7 @@ Picture door(bool open) {
   if (open) {
     s.polygon(kWood, {{0.04f, 0.07f}, {0.13f, 0.14f}, {0.13f, 0.93f}, {0.04f, 1}});
     s.polygon(kWood, {{0.96f, 0.07f}, {0.87f, 0.14f}, {0.87f, 0.93f}, {0.96f, 1}});
-    return s.take();
+    return s;
   }
   for (float x : {0.04f, 0.5f}) {
     Vec2 lo{x, 0.07f}, hi{x + 0.46f, 1};
@@ -48,11 +48,11 @@ Picture door(bool open) {
   s.rect(kWoodDark, {0.497f, 0.07f}, {0.503f, 1});  // where the leaves meet
   s.circle(kYellow, {0.46f, 0.58f}, 0.012f);
   s.circle(kYellow, {0.54f, 0.58f}, 0.012f);
-  return s.take();
+  return s;
 }
 
 // A wrapped present: what a floor pick-up is before the teacher opens it.
-Picture gift() {
+Sheet gift() {
   Sheet s(128, 128);
   s.rect(kInk, {0.12f, 0.36f}, {0.88f, 0.94f}, 0.04f);
   s.rect({0.86f, 0.25f, 0.32f}, {0.15f, 0.39f}, {0.85f, 0.91f}, 0.03f);
@@ -62,10 +62,10 @@ Picture gift() {
   s.polygon(kYellow, {{0.5f, 0.28f}, {0.26f, 0.08f}, {0.22f, 0.26f}});
   s.polygon(kYellow, {{0.5f, 0.28f}, {0.74f, 0.08f}, {0.78f, 0.26f}});
   s.circle(kOrange, {0.5f, 0.27f}, 0.06f);
-  return s.take();
+  return s;
 }
 
-Picture toggle(bool on) {
+Sheet toggle(bool on) {
   Sheet s(64, 64);
   s.rect(kInk, {0.04f, 0.04f}, {0.96f, 0.96f}, 0.2f);
   s.rect(on ? kOrange : kPaper, {0.12f, 0.12f}, {0.88f, 0.88f}, 0.14f);
@@ -73,14 +73,14 @@ Picture toggle(bool on) {
     s.line(kWhite, {0.26f, 0.52f}, {0.44f, 0.7f}, 0.12f);
     s.line(kWhite, {0.44f, 0.7f}, {0.76f, 0.3f}, 0.12f);
   }
-  return s.take();
+  return s;
 }
 
-Picture button(bool on) {
+Sheet button(bool on) {
   Sheet s(128, 64);
   s.rect(on ? kTeal : Rgba{0.55f, 0.58f, 0.62f}, {0.02f, 0.04f}, {0.98f, 0.96f}, 0.1f);
   s.rect(on ? Rgba{0.3f, 0.82f, 0.9f} : Rgba{0.68f, 0.7f, 0.74f}, {0.05f, 0.1f}, {0.95f, 0.55f}, 0.08f);
-  return s.take();
+  return s;
 }
 
 void notebookAt(Sheet& s, Vec2 lo, Vec2 hi, Rgba cover) {
@@ -93,10 +93,10 @@ void notebookAt(Sheet& s, Vec2 lo, Vec2 hi, Rgba cover) {
   }
 }
 
-Picture notebook() {
+Sheet notebook() {
   Sheet s(96, 128);
   notebookAt(s, {0.08f, 0.05f}, {0.92f, 0.95f}, {0.2f, 0.45f, 0.9f});
-  return s.take();
+  return s;
 }
 
 // Soda: the dark drink, its lighter splashes and its foam.
@@ -117,7 +117,7 @@ void splash(Sheet& s, Rgba c, Vec2 at, float r, int lobes, float turn, float wid
 
 // Over the whole view after a hit: the teacher looks through soda, so almost nothing of the school
 // shows; splashes, drips running down and foam make it read as a drink, not a broken screen.
-Picture sprayScreen() {
+Sheet sprayScreen() {
   Sheet s(480, 270);
   s.rect({kCola.r, kCola.g, kCola.b, 0.93f}, {0, 0}, {1, 1});
   unsigned seed = 7;
@@ -137,16 +137,16 @@ Picture sprayScreen() {
     s.circle({kFoam.r, kFoam.g, kFoam.b, 0.55f}, at, r);
     if (i % 3 == 0) s.circle({1, 1, 1, 0.8f}, at - Vec2{r, r * 1.6f} * 0.35f, r * 0.35f);
   }
-  return s.take();
+  return s;
 }
 
 // The shot in flight: a blob of soda with a shine and a few drops around it.
-Picture sprayShot() {
+Sheet sprayShot() {
   Sheet s(64, 64);
   splash(s, kCola, {0.5f, 0.5f}, 0.22f, 6, 0.4f, 1);
   s.circle(kCaramel, {0.5f, 0.5f}, 0.16f);
   s.circle({kFoam.r, kFoam.g, kFoam.b, 0.9f}, {0.43f, 0.42f}, 0.05f);
-  return s.take();
+  return s;
 }
 
 // The what's-new pages: a flat scene on a sky-and-floor backdrop.
@@ -157,7 +157,7 @@ Sheet backdrop() {
   return s;
 }
 
-Picture newsRuler() {
+Sheet newsRuler() {
   Sheet s = backdrop();
   s.rect(kInk, {0.1f, 0.3f}, {0.9f, 0.46f}, 0.03f);
   s.rect(kPaper, {0.12f, 0.32f}, {0.88f, 0.44f}, 0.02f);
@@ -168,20 +168,20 @@ Picture newsRuler() {
     s.circle(kInk, {x, y}, 0.035f);
     s.circle(kInk, {x + 0.035f, y - 0.06f}, 0.015f);
   }
-  return s.take();
+  return s;
 }
 
-Picture newsNotebooks() {
+Sheet newsNotebooks() {
   Sheet s = backdrop();
   const Rgba covers[] = {{0.9f, 0.3f, 0.25f}, {0.2f, 0.45f, 0.9f}, kGreen, kYellow, {0.6f, 0.35f, 0.8f}, kTeal, kOrange};
   for (int i = 0; i < 7; ++i) {
     float x = 0.08f + 0.12f * float(i), y = 0.3f + 0.08f * float(i % 3);
     notebookAt(s, {x, y}, {x + 0.16f, y + 0.32f}, covers[i]);
   }
-  return s.take();
+  return s;
 }
 
-Picture newsExits() {
+Sheet newsExits() {
   Sheet s = backdrop();
   s.rect(kWoodDark, {0.36f, 0.22f}, {0.64f, 0.86f});
   s.rect({0.08f, 0.08f, 0.1f}, {0.39f, 0.25f}, {0.61f, 0.86f});
@@ -194,10 +194,10 @@ Picture newsExits() {
     s.line({0.85f, 0.2f, 0.2f}, {x - 0.07f, 0.45f}, {x + 0.07f, 0.82f}, 0.02f);
     s.line({0.85f, 0.2f, 0.2f}, {x + 0.07f, 0.45f}, {x - 0.07f, 0.82f}, 0.02f);
   }
-  return s.take();
+  return s;
 }
 
-Picture newsSchool() {
+Sheet newsSchool() {
   Sheet s = backdrop();
   s.rect({0.86f, 0.6f, 0.45f}, {0.15f, 0.3f}, {0.85f, 0.8f});
   s.polygon({0.7f, 0.25f, 0.2f}, {{0.1f, 0.32f}, {0.5f, 0.1f}, {0.9f, 0.32f}});
@@ -211,7 +211,7 @@ Picture newsSchool() {
       s.rect({0.62f, 0.78f, 0.9f}, {x, y}, {x + 0.1f, y + 0.12f}, 0.01f);
     }
   s.rect(kWood, {0.42f, 0.6f}, {0.58f, 0.8f}, 0.01f);
-  return s.take();
+  return s;
 }
 
 }  // namespace

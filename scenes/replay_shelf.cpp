@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/atomic_file.h"
+#include "engine/core/atomic_write.h"
 #include "engine/core/log.h"
 #include "scenes/game_replays.h"
 
@@ -54,7 +54,7 @@ bool fileReplay(const fs::path& dir, const replay::Replay& replay, std::string_v
     return false;
   }
   fs::path file = dir / ((keepEvery ? seedName(replay) : shelfName(dir, replay)) + kReplayExtension);
-  if (!writeFileAtomically(file, bytes, error)) return false;
+  if (!writeAtomically(file, bytes, error)) return false;
   if (!keepEvery) pruneShelf(dir);
   return true;
 }

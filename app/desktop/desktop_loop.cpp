@@ -16,6 +16,7 @@
 #include "engine/gfx/display.h"
 #include "game/shell/PlayerOptions.h"
 #include "engine/replay/replay.h"
+#include "engine/gfx/picture_book.h"
 
 namespace hp::app {
 namespace {
@@ -100,6 +101,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   }
   restorePlace(*window, opt, engine);
   openSoundDevice(engine.system<AudioSystem>());
+  engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
   FrontEnd front(engine, *window, kProgramStart, overrides(opt));
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");

@@ -85,6 +85,7 @@ void FrontEnd::frameDrawn() {
   bench_.sceneDrawn(engine_.scenes().activeScene().name, std::chrono::duration<double>(now - programStart_).count());
   overlay_.record(float(seconds));
   lastSwap_ = now;
+  textures_.prepareAhead();  // one picture a frame, once the first frame is on screen
   takeEvents();
   applyDisplayMode();
 }

@@ -1,14 +1,13 @@
 #include "engine/render/screenshot.h"
 
-#include "engine/core/atomic_file.h"
 
 #include <GL/glew.h>
 #include <stb/stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "engine/core/atomic_write.h"
 
 namespace hp::render {
 
@@ -65,7 +64,7 @@ bool writeFramebufferPng(const fs::path& file, glm::ivec2 size, std::string& err
     error = "cannot encode the picture of " + file.string();
     return false;
   }
-  return writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
+  return writeAtomically(file, png, error);
 }
 
 fs::path freeScreenshotName(const fs::path& folder, const std::string& prefix) {

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/picture_book.h"
 
@@ -24,6 +26,10 @@ class TextureCache {
   // The picture's texture, or the white one for an empty or unknown name.
   GLuint get(std::string_view name);
   GLuint white() const { return white_; }
+  // Has the book prepare one picture no one has asked for yet (painted into its cache, not made a
+  // texture: a screen never shown costs no memory); false when none is left. Called between frames,
+  // so the pictures of later screens are read, not painted, when they are first shown.
+  bool prepareAhead();
 
  private:
   GLuint load(const std::string& name);
@@ -31,6 +37,7 @@ class TextureCache {
   std::filesystem::path dir_;
   const PictureBook& pictures_;
   std::map<std::string, GLuint, std::less<>> textures_;
+  std::optional<std::vector<std::string>> ahead_;  // the book's names not looked at yet, last first
   GLuint white_ = 0;
 };
 

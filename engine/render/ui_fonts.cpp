@@ -33,4 +33,12 @@ std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path&
   return fonts;
 }
 
+void UiFontBake::start(std::filesystem::path fontFile) {
+  baked_ = std::async(std::launch::async, [this, file = std::move(fontFile)] {
+    std::vector<ImFont*> fonts = addUiFonts(atlas_, file);
+    if (!fonts.empty()) atlas_.Build();
+    return fonts;
+  });
+}
+
 }  // namespace hp::render

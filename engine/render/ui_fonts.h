@@ -1,15 +1,32 @@
 #pragma once
 // The UI's font atlas: one font file baked at a few sizes, with the glyphs of the scripts the game's
 // texts and their translations are written in (Latin with its extensions, Greek, Cyrillic).
-#include <filesystem>
-#include <vector>
+#include <imgui.h>
 
-struct ImFont;
-struct ImFontAtlas;
+#include <filesystem>
+#include <future>
+#include <vector>
 
 namespace hp::render {
 
 // Adds the file at every baked size, smallest first; empty when the file is missing.
 std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path& fontFile);
+
+// The UI's fonts baked into an atlas on a thread of their own, which takes most of a start when done
+// in line: the window and the first scenes are made meanwhile.
+class UiFontBake {
+ public:
+  // The atlas to give the ImGui context; not touched outside the bake until wait().
+  ImFontAtlas& atlas() { return atlas_; }
+  // Starts baking the file into the atlas. ImGui counts its allocations in the current context, so
+  // the caller makes no ImGui call between this and wait().
+  void start(std::filesystem::path fontFile);
+  // The fonts at every baked size, smallest first; empty when the file is missing.
+  std::vector<ImFont*> wait() { return baked_.get(); }
+
+ private:
+  ImFontAtlas atlas_;
+  std::future<std::vector<ImFont*>> baked_;
+};
 
 }  // namespace hp::render

@@ -66,32 +66,73 @@ void radialFill(ImDrawList& dl, ImTextureID tex, const ui::Rect& r, float amount
   dl.PopTextureID();
 }
 
+// The atlas as a texture of one channel, read as white with that alpha: a quarter of the RGBA copy
+// ImGui's backend uploads. The atlas then lets go of its pixels and its font files (its glyphs stay),
+// so nothing of it is held twice.
+GLuint uploadFontAtlas(ImFontAtlas& atlas) {
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  atlas.SetTexID(textureId(t));
+  atlas.ClearTexData();
+  atlas.ClearInputData();
+  return t;
+}
+
 }  // namespace
 
-UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile) : textures_(textures) {
+UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile)
+    : textures_(textures), fontFile_(fontFile) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(&bake_.atlas());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  fonts_ = addUiFonts(*io.Fonts, fontFile);
-  cyrillic_ = !fonts_.empty();
-  if (!cyrillic_) {
-    log::warning("ui: no font at " + fontFile.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
-    ImFontConfig cfg;
-    cfg.SizePixels = 13;
-    fonts_.push_back(io.Fonts->AddFontDefault(&cfg));
-  }
+  // The backend's objects come with an RGBA font texture of its own: made from a tiny atlas here, and
+  // replaced by ours, of one channel, once the fonts are baked.
   ImGui_ImplOpenGL3_Init("#version 330 core");
+  {
+    ImFontAtlas tiny;
+    io.Fonts = &tiny;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = &bake_.atlas();
+  }
+  bake_.start(fontFile);
 }
 
 UiPainter::~UiPainter() {
+  if (fonts_.empty()) bake_.wait();  // the bake writes into the atlas until it is done
+  glDeleteTextures(1, &fontTexture_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
 }
 
+void UiPainter::takeFonts() {
+  fonts_ = bake_.wait();
+  cyrillic_ = !fonts_.empty();
+  if (!cyrillic_) {
+    log::warning("ui: no font at " + fontFile_.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
+    ImFontConfig cfg;
+    cfg.SizePixels = 13;
+    fonts_.push_back(bake_.atlas().AddFontDefault(&cfg));
+  }
+  fontTexture_ = uploadFontAtlas(bake_.atlas());
+}
+
 void UiPainter::beginFrame(glm::ivec2 screen, float dt) {
+  if (fonts_.empty()) takeFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
   io.DisplayFramebufferScale = ImVec2(1, 1);

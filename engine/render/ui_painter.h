@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/texture_cache.h"
+#include "engine/render/ui_fonts.h"
 #include "engine/ui/draw_list.h"
 
 struct ImFont;
@@ -28,7 +29,7 @@ class UiPainter {
   void paintFocusRing(const ui::Rect& rect);
   // Renders everything painted since beginFrame.
   void endFrame();
-  bool hasCyrillic() const { return cyrillic_; }
+  bool hasCyrillic() const { return cyrillic_; }  // known from the first frame on
 
  private:
   struct Layout {
@@ -41,10 +42,15 @@ class UiPainter {
   void paintImage(ImDrawList& dl, const ui::DrawItem& item);
   void paintText(ImDrawList& dl, const ui::DrawItem& item);
   ImFont* fontFor(float pixels) const;
+  // Waits for the fonts baking since the painter was made, and uploads them.
+  void takeFonts();
 
   TextureCache& textures_;
-  std::vector<ImFont*> fonts_;  // one per baked size, smallest first
+  std::filesystem::path fontFile_;
+  UiFontBake bake_;  // before the fonts made from it
+  std::vector<ImFont*> fonts_;  // one per baked size, smallest first; none until the first frame
   bool cyrillic_ = false;
+  GLuint fontTexture_ = 0;
 };
 
 }  // namespace hp::render

@@ -11,6 +11,13 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "hallpass-data";
 }
 
+std::filesystem::path cacheDirFor(const std::filesystem::path& namedDataDir) {
+  if (!namedDataDir.empty()) return namedDataDir / "cache";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "hallpass";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache/hallpass";
+  return defaultDataDir() / "cache";
+}
+
 std::filesystem::path findDataRoot(const char* argv0) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -16,10 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
 
+// Baked as the window bakes it, on a thread of its own.
 struct Atlas {
-  ImFontAtlas atlas;
-  std::vector<ImFont*> fonts = hp::render::addUiFonts(atlas, kFont);
-  Atlas() { atlas.Build(); }
+  hp::render::UiFontBake bake;
+  std::vector<ImFont*> fonts;
+  Atlas() {
+    bake.start(kFont);
+    fonts = bake.wait();
+  }
 
   // The characters of the UTF-8 `text` that some baked size has no glyph for.
   std::string missing(const std::string& text) const {
@@ -70,6 +74,10 @@ TEST(UiFonts, AMissingFontFileAddsNothing) {
   ImFontAtlas atlas;
   EXPECT_TRUE(hp::render::addUiFonts(atlas, "/nonexistent/font.ttf").empty());
   EXPECT_TRUE(atlas.Fonts.empty());
+  hp::render::UiFontBake bake;
+  bake.start("/nonexistent/font.ttf");
+  EXPECT_TRUE(bake.wait().empty());
+  EXPECT_TRUE(bake.atlas().Fonts.empty());
 }
 
 }  // namespace

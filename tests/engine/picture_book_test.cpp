@@ -15,11 +15,11 @@ const unsigned char* pixel(const Picture& p, int x, int y) { return &p.rgba[(std
 TEST(PictureBook, DrawsThePainterRegisteredUnderANameAndTheLatestOne) {
   auto e = hp::test::makeEngine();
   auto& book = e->system<hp::PictureBook>();
-  book.add("square", [] { return Sheet(8, 4).take(); });
+  book.add("square", [] { return Sheet(8, 4); });
   EXPECT_FALSE(book.draw("circle"));
   ASSERT_TRUE(book.draw("square"));
   EXPECT_EQ(book.draw("square")->width, 8);
-  book.add("square", [] { return Sheet(2, 2).take(); });
+  book.add("square", [] { return Sheet(2, 2); });
   EXPECT_EQ(book.draw("square")->width, 2);
   EXPECT_FALSE(hp::test::makeEngine()->system<hp::PictureBook>().draw("square"));  // each engine its own book
 }
@@ -29,7 +29,7 @@ TEST(PictureBook, ShapesCoverTheirPixelsWithSoftEdgesAndBlendOver) {
   s.rect({1, 0, 0}, {0, 0}, {0.5f, 1});
   s.rect({0, 0, 1, 0.5f}, {0.25f, 0}, {1, 1});
   s.circle({0, 1, 0}, {0.75f, 0.75f}, 0.15f);
-  Picture p = s.take();
+  Picture p = s.paint();
   ASSERT_EQ(p.rgba.size(), 16u * 16 * 4);
   const unsigned char* red = pixel(p, 1, 1);
   EXPECT_EQ((std::vector<int>{red[0], red[1], red[2], red[3]}), (std::vector<int>{255, 0, 0, 255}));

@@ -1,4 +1,4 @@
-#include "engine/core/atomic_file.h"
+#include "engine/core/atomic_write.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 namespace hp {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::span<const unsigned char> bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -21,11 +21,12 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
+bool writeAtomically(const std::filesystem::path& file, std::span<const unsigned char> bytes, std::string& error,
+                     bool durable) {
   std::filesystem::path temp = file;
   temp += ".tmp-" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  bool written = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool written = fd >= 0 && writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
   if (fd >= 0) written = ::close(fd) == 0 && written;
   if (written && ::rename(temp.c_str(), file.c_str()) == 0) return true;
   error = "cannot write " + file.string() + ": " + std::strerror(errno);
