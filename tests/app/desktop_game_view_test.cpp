@@ -75,10 +75,11 @@ Played play(const hp::test::TempDir& dir, const GameShot& g) {
 }
 
 // Glyphs on whatever is behind them: strokes brighter than the world, and gaps between the strokes.
+// At 4:3 the whole reference width must fit, so the strokes are thin: a sixtieth of the box is text.
 void expectGlyphs(const Picture& p, Region r) {
   int area = (r.x1 - r.x0) * (r.y1 - r.y0);
   int bright = p.countLuminance(r.x0, r.y0, r.x1, r.y1, 225, 255);
-  EXPECT_GT(bright, area / 40) << "no text in the clock";
+  EXPECT_GT(bright, area / 60) << "no text in the clock";
   EXPECT_LT(bright, area / 2) << "a flat light box, not text";
 }
 
