@@ -18,35 +18,14 @@
 namespace hp::app {
 namespace {
 
-using Clock = FrontEnd::Clock;
-// Taken during static initialisation, just after the program is loaded: the start of a cold start.
-const Clock::time_point kProgramStart = Clock::now();
-
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
 // Frames a second when nothing else paces the loop: without vsync an idle menu would otherwise spin
 // every core it can get.
 constexpr int kDefaultFpsCap = 60;
 
-WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
-  WindowConfig c;
-  c.icon = paths.dataRoot / "icons/hallpass-64.png";
-  c.width = opt.windowWidth;
-  c.height = opt.windowHeight;
-  c.vsync = !opt.benchRender && opt.fpsCap.value_or(-1) != 0;
-  return c;
-}
-
-// --fps-cap wins (0: none); else the display's vsync paces the frames, or failing that the default cap.
-int fpsCap(const Options& opt, const Window& window) {
-  if (opt.fpsCap) return *opt.fpsCap;
-  if (window.vsync()) return 0;
-  log::info("window: no vsync, so at most " + std::to_string(kDefaultFpsCap) +
-            " frames a second (--fps-cap N sets another cap, 0 none)");
-  return kDefaultFpsCap;
-}
-
 // Frames until the game quits or a budget is spent; each one is drawn by the front end.
 void runFrames(Engine& engine, const Options& opt, int cap, const std::function<bool()>& stop, FrontEnd& front) {
+  using Clock = FrontEnd::Clock;
   const bool shot = !opt.screenshot.empty();
   const long frameBudget = opt.frames.value_or(shot ? 1 : LONG_MAX);
   const double secondBudget = opt.seconds.value_or(opt.benchRender ? 10.0 : 1e300);
@@ -75,7 +54,29 @@ void runFrames(Engine& engine, const Options& opt, int cap, const std::function<
 
 }  // namespace
 
-std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop) {
+// Taken during static initialisation, just after the program is loaded: the start of a cold start.
+const FrontEnd::Clock::time_point kProgramStart = FrontEnd::Clock::now();
+
+WindowConfig windowConfig(const Options& opt, const EnginePaths& paths) {
+  WindowConfig c;
+  c.icon = paths.dataRoot / "icons/hallpass-64.png";
+  c.width = opt.windowWidth;
+  c.height = opt.windowHeight;
+  c.vsync = !opt.benchRender && opt.fpsCap.value_or(-1) != 0;
+  return c;
+}
+
+// --fps-cap wins (0: none); else the display's vsync paces the frames, or failing that the default cap.
+int fpsCap(const Options& opt, const Window& window) {
+  if (opt.fpsCap) return *opt.fpsCap;
+  if (window.vsync()) return 0;
+  log::info("window: no vsync, so at most " + std::to_string(kDefaultFpsCap) +
+            " frames a second (--fps-cap N sets another cap, 0 none)");
+  return kDefaultFpsCap;
+}
+
+std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop,
+                              ReplayWatcher& watcher) {
   std::string error;
   auto window = Window::open(windowConfig(opt, engine.paths()), error);
   if (!window) {
@@ -84,6 +85,11 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   }
   openSoundDevice(engine.system<AudioSystem>());
   FrontEnd front(engine, *window, kProgramStart);
+  watcher.away = [&front](bool away) { front.stepAside(away); };
+  struct Back {  // the front end goes with this call; the watcher must not reach for it after
+    ReplayWatcher& w;
+    ~Back() { w.away = nullptr; }
+  } back{watcher};
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");

@@ -3,7 +3,10 @@
 #include <functional>
 #include <optional>
 
+#include "app/desktop/front_end.h"
+#include "app/desktop/window.h"
 #include "app/options.h"
+#include "app/replay_watch.h"
 #include "engine/core/engine.h"
 
 namespace hp::app {
@@ -11,6 +14,14 @@ namespace hp::app {
 // Opens the window, loads the first scene and runs until the engine quits, the window closes, the
 // frame or second budget is spent or `stop` says so. Returns the exit code, or nothing when no
 // window could be opened (the reason is logged and the engine is untouched).
-std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop);
+// Where a cold start is measured from: the program's loading.
+extern const FrontEnd::Clock::time_point kProgramStart;
+WindowConfig windowConfig(const Options& opt, const EnginePaths& paths);
+// Frames a second at most: --fps-cap, else none when vsync paces the swaps, else a default.
+int fpsCap(const Options& opt, const Window& window);
+
+// While `watcher` plays a replay the game's window steps aside.
+std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop,
+                              ReplayWatcher& watcher);
 
 }  // namespace hp::app
