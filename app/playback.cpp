@@ -53,8 +53,8 @@ void Playback::advance(double wallSeconds) {
 
 bool Playback::apply(Control c) {
   const double now = seconds(frame());
-  auto frameAt = [this](double t) {
-    return std::size_t(std::lower_bound(times_.begin(), times_.end(), t) - times_.begin());
+  auto frameAt = [this](double t) {  // the first frame at t, give or take the sums' rounding
+    return std::size_t(std::lower_bound(times_.begin(), times_.end(), t - 1e-6) - times_.begin());
   };
   switch (c) {
     case Control::Pause: paused_ = !paused_; break;
