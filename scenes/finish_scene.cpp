@@ -59,18 +59,18 @@ void buildFinish(Engine& e, const std::string& rateUsLink) {
   result.setActive(false);
   screen.go_PanelResult = &result;
 
-  auto& nav = box(root, "PanelMenu", Box::at({0.5f, 1}, {1730, 130}, {0, -50}));
+  auto& nav = box(root, "PanelMenu", Box::at({0.5f, 1}, {1640, 130}, {0, -50}));
   auto navButton = [&nav](const char* name, float x, const char* caption, ui::Color color) -> ui::Button& {
-    auto& b = button(nav, name, Box::at({0, 0.5f}, {330, 120}, {x, 0}), caption, color);
-    b.gameObject().find("Text")->getComponent<ui::Text>()->fontSize = 38;  // five to a row: "ACHIEVEMENTS" fits
+    auto& b = button(nav, name, Box::at({0, 0.5f}, {312, 120}, {x, 0}), caption, color);
+    b.gameObject().find("Text")->getComponent<ui::Text>()->fontSize = 36;  // five to a row: "ACHIEVEMENTS" fits
     return b;
   };
   onClick(navButton("ButtonMenu", 0, "MENU", palette::accent), screen, "UA_Menu");
-  auto& watch = navButton("ButtonWatchReplay", 350, "WATCH REPLAY", palette::paper);
+  auto& watch = navButton("ButtonWatchReplay", 332, "WATCH REPLAY", palette::paper);
   onClick(watch, watch.gameObject().addComponent<Button_WatchReplay>(), "UA_WatchReplay");
-  onClick(navButton("ButtonLeaderboard", 700, "LEADERBOARD", palette::paper), screen, "UA_OpenLeaderboard");
-  onClick(navButton("ButtonAchievements", 1050, "ACHIEVEMENTS", palette::paper), screen, "UA_OpenAchievements");
-  navButton("ButtonRateUs", 1400, "RATE US", palette::paper).gameObject().addComponent<Button_OpenURL>().url =
+  onClick(navButton("ButtonLeaderboard", 664, "LEADERBOARD", palette::paper), screen, "UA_OpenLeaderboard");
+  onClick(navButton("ButtonAchievements", 996, "ACHIEVEMENTS", palette::paper), screen, "UA_OpenAchievements");
+  navButton("ButtonRateUs", 1328, "RATE US", palette::paper).gameObject().addComponent<Button_OpenURL>().url =
       rateUsLink;
   nav.setActive(false);
   screen.go_PanelMenu = &nav;

@@ -193,7 +193,7 @@ void Canvas_Menu::_DisablePanelBackground() {
   isShop = isSettings = isControl = isPanelGift50Coins = isStartGame = isExitConfirmation = isReplays = false;
   for (auto* panel : {&go_PanelShop, &go_PanelControl, &go_PanelTutorial, &go_PanelSettings, &go_PanelGift50Coins,
                       &go_PanelSettingsBeforeStart, &go_ExitConfirmation, &go_PanelReplays, &go_PanelMenu})
-    (*panel)->setActive(false);
+    if (*panel) (*panel)->setActive(false);  // a menu without a replays folder has no list
 }
 
 // ---- leaving and the other screens ----

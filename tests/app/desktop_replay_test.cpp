@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/desktop_harness.h"
+#include "tests/support/recorded_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -13,17 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path recordOne(const hp::test::TempDir& dir) {
-  hp::test::ProcessResult r = hp::test::runGame({"--headless", "--autoplay", "--games", "1", "--seed", "5001",
-                                                 "--difficulty", "0", "--replays", dir.path().string(),
-                                                 "--log-level", "warning"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  return dir / "selfplay-5001.hpreplay";
-}
-
 TEST(DesktopReplay, PlaysTheGameToTheSameResultsScreen) {
   hp::test::TempDir dir;
-  fs::path file = recordOne(dir);
+  fs::path file = hp::test::recordSelfPlayGame(dir.path());
   fs::path shot = dir / "end.png";
   auto run = hp::test::runWindowed(dir / "data", {"--replay", file.string(), "--replay-speed", "8", "--screenshot",
                                                   shot.string()});

@@ -10,6 +10,7 @@
 #include "engine/replay/replay.h"
 #include "game/shell/BestTimes.h"
 #include "tests/e2e/flow_session.h"
+#include "tests/support/recorded_game.h"
 
 namespace {
 
@@ -23,17 +24,15 @@ const std::string kMenu = "Canvas_Menu/";
 const std::string kFinish = "Canvas_Finish/";
 const std::string kList = kMenu + "PanelReplays/";
 
-// One self-play game of easy, recorded once for the suite.
+// One game of self-play, recorded once for the suite.
 class Watching : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    ProcessResult r = runGame({"--headless", "--autoplay", "--games", "1", "--seed", "5001", "--difficulty", "0",
-                               "--replays", dir_->path().string(), "--log-level", "warning"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    file_ = recordSelfPlayGame(dir_->path());
   }
   static void TearDownTestSuite() { delete dir_; }
-  static fs::path file() { return dir_->path() / "selfplay-5001.hpreplay"; }
+  static fs::path file() { return file_; }
   static hp::replay::Replay replay() {
     auto read = hp::replay::readFile(file());
     EXPECT_TRUE(read.replay) << read.error;
@@ -45,6 +44,7 @@ class Watching : public ::testing::Test {
     return "";
   }
   static TempDir* dir_;
+  static inline fs::path file_;
 };
 TempDir* Watching::dir_ = nullptr;
 
