@@ -60,6 +60,11 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
   cli.add_option("--verify-replay", out.verifyReplay,
                  "Play a replay headless as fast as it can; one JSON line says whether it ends as recorded (exit 0, 1; 2: a bad file)");
   cli.add_flag("--build-id", out.buildId, "Print the build id replays carry, then exit");
+  auto* replayOpt = cli.add_option("--replay", out.replay,
+                 "Watch a replay in a window (keys below); headless it plays through and prints what --verify-replay does");
+  cli.add_option("--replay-speed", out.replaySpeed, "Watching: the speed it starts at, 1, 2, 4 or 8")
+      ->check(CLI::IsMember({1, 2, 4, 8}))
+      ->needs(replayOpt);
   std::string windowSize;
   int fpsCap = 0;
   auto* fpsOpt = cli.add_option("--fps-cap", fpsCap, "Window: at most this many frames a second (0: no cap, no vsync)")
@@ -80,7 +85,12 @@ ParseResult parseCommandLine(int argc, char** argv, Options& out) {
       "  F11, Alt+Enter   fullscreen on / off\n"
       "  F12              screenshot into <data dir>/screenshots/\n"
       "  F3               developer overlay\n"
-      "  U                with --dev: a store screenshot into ~/Desktop/Screenshots");
+      "  U                with --dev: a store screenshot into ~/Desktop/Screenshots\n"
+      "Watching a replay (--replay, or from the game's screens):\n"
+      "  Space            pause / play (A)\n"
+      "  Left, Right      5 seconds back / on (d-pad, stick); a click on the bar goes there\n"
+      "  Up, Down         faster / slower: 1x, 2x, 4x, 8x (d-pad, stick)\n"
+      "  Escape           stop watching (B, Start)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

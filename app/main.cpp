@@ -8,15 +8,18 @@
 #include "app/headless_loop.h"
 #ifdef HP_DESKTOP
 #include "app/desktop/desktop_loop.h"
+#include "app/desktop/playback_window.h"
 #endif
 #include "app/options.h"
 #include "app/replay_session.h"
+#include "app/replay_watch.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/sqlite_util.h"
 #include "engine/ui/ui_system.h"
 #include "engine/replay/build_id.h"
+#include "game/shell/ReplayViewer.h"
 #include "platform/os/open_link.h"
 #include "scenes/data_error.h"
 #include "scenes/registry.h"
@@ -39,6 +42,30 @@ bool hasDisplay() {
   return (x && *x) || (w && *w);
 }
 
+// A window when there is somewhere to show it; SDL_VIDEODRIVER names one without a display (offscreen).
+bool windowWanted(const hp::app::Options& opt) {
+  return !opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"));
+}
+
+// --replay: in a window when one opens, else played through headless as --verify-replay plays it.
+int watchReplayFile(const hp::app::Options& opt, const std::filesystem::path& dataRoot) {
+  using namespace hp;
+#ifdef HP_DESKTOP
+  if (windowWanted(opt)) {
+    std::string error;
+    auto replay = app::playableReplay(opt.replay, error);
+    if (!replay) return app::refuseReplay(std::cout, error);
+    try {
+      if (auto code = app::runPlaybackWindow(opt, std::move(*replay), dataRoot, [] { return gStop != 0; })) return *code;
+    } catch (const DataError& e) {
+      return app::refuseReplay(std::cout, e.what());
+    }
+    log::info("no window: the replay plays through headless");
+  }
+#endif
+  return app::verifyReplay(opt.replay, dataRoot, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +84,9 @@ int main(int argc, char** argv) {
   // Self-play and replays never open the player's store, nor the log of a data directory a game may be using.
   if (opt.autoplay) return app::runAutoplay(opt, paths.dataRoot, std::cout);
   if (!opt.verifyReplay.empty()) return app::verifyReplay(opt.verifyReplay, paths.dataRoot, std::cout);
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  if (!opt.replay.empty()) return watchReplayFile(opt, paths.dataRoot);
   // A store file this user may not use stops the start before anything is written (the game services
   // open theirs later, when their scene object wakes).
   const auto servicesFile = paths.userDir / "gameservices.db";
@@ -83,6 +113,8 @@ int main(int argc, char** argv) {
   Engine engine(paths, std::move(store.prefs), opt.seed);
   // Headless, the screens are laid out for the window the player would have.
   engine.system<ui::UiSystem>().setScreenSize(opt.windowWidth, opt.windowHeight);
+  app::ReplayWatcher watcher(opt, paths.dataRoot);
+  ReplayViewer::Set([&watcher](const std::string& bytes) { watcher.watch(bytes); });
   try {
     scenes::GameSetup setup{opt.dev, opt.dateUrl, opt.services, opt.servicesUrl, opt.ads, opt.seed};
     setup.replaysDir = paths.userDir / "replays";
@@ -91,16 +123,13 @@ int main(int argc, char** argv) {
     std::cerr << "hallpass: " << e.what() << '\n';
     return 1;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   log::info("hallpass " HP_VERSION " seed " + std::to_string(opt.seed) + ", data in " + paths.userDir.string());
   auto stop = [] { return gStop != 0; };
 #ifdef HP_DESKTOP
-  // A window when there is somewhere to show it; SDL_VIDEODRIVER names one without a display (offscreen).
-  if (!opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"))) {
+  if (windowWanted(opt)) {
     // Only a player at a desktop gets links opened; headless runs log them instead.
     engine.urlOpener = [](const std::string& url) { return os::spawnOpener(url); };
-    if (auto code = app::runDesktop(engine, opt, stop)) return finish(engine, *code);
+    if (auto code = app::runDesktop(engine, opt, stop, watcher)) return finish(engine, *code);
   }
   if (opt.needsWindow()) {
     std::cerr << "hallpass: no window could be opened (see the log); --screenshot, --bench-render and --demo-scene need one\n";

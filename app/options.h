@@ -40,6 +40,8 @@ struct Options {
   // Replays (docs/replay-format.md):
   std::filesystem::path verifyReplay;  // play this replay headless, print how it ended, exit
   bool buildId = false;                // print the build id replays carry, exit
+  std::filesystem::path replay;        // watch this replay (in a window; headless it plays through)
+  int replaySpeed = 1;                 // the speed the watching starts at: 1, 2, 4 or 8
   // Desktop front end only:
   std::optional<int> fpsCap;          // at most this many frames a second; 0 also turns vsync off
   std::filesystem::path screenshot;   // write the last of --frames frames (default 1) here, then quit

@@ -29,11 +29,6 @@ nlohmann::ordered_json resultJson(const scenes::GameFacts& f) {
   return {{"win", f.win}, {"hud_seconds", f.hudSeconds}, {"notebooks", f.notebooks}};
 }
 
-int refuse(std::ostream& out, const std::string& why) {
-  out << nlohmann::json{{"error", outsideText(why, 1024)}}.dump() << '\n';
-  return 2;
-}
-
 }  // namespace
 
 ReplaySession::ReplaySession(replay::Replay replay, const std::filesystem::path& dataRoot) : userDir_(makeTempDir()) {
@@ -77,40 +72,63 @@ scenes::GameFacts ReplaySession::reached() const {
                          scenes::gameResult(engine_->prefs(), scene == player_->replay().start.scene ? "" : scene));
 }
 
+int refuseReplay(std::ostream& out, const std::string& why) {
+  out << nlohmann::json{{"error", outsideText(why, 1024)}}.dump() << '\n';
+  return 2;
+}
+
+std::optional<replay::Replay> playableReplay(const std::filesystem::path& file, std::string& error) {
+  auto read = replay::readFile(file);
+  if (!read.replay) {
+    error = read.error;
+    return std::nullopt;
+  }
+  const std::string& build = read.replay->build;
+  if (build != replay::buildId()) {
+    error = "the replay was recorded by build " + build + "; this is build " + replay::buildId() +
+            " (a replay plays the same game only in its own build)";
+    return std::nullopt;
+  }
+  if (read.replay->start.scene != "Game") {
+    error = "the replay is not of a game (it starts in '" + read.replay->start.scene + "')";
+    return std::nullopt;
+  }
+  return std::move(read.replay);
+}
+
+int reportOutcome(ReplaySession& session, double wallSeconds, std::ostream& out) {
+  scenes::GameFacts recorded = scenes::factsOf(session.replay().setup, session.replay().result);
+  scenes::GameFacts reached = session.reached();
+  // The game must end where it ended, at its last frame, the way it ended.
+  bool ended = session.engine().scenes().activeScene().name != session.replay().start.scene;
+  bool match = ended && session.frame() == session.frames() && recorded.finished == reached.finished &&
+               recorded.win == reached.win && recorded.hudSeconds == reached.hudSeconds &&
+               recorded.notebooks == reached.notebooks;
+  nlohmann::ordered_json j{{"match", match},
+                           {"build", session.replay().build},
+                           {"difficulty", scenes::difficultyName(recorded.difficulty)},
+                           {"speed_mode", recorded.speedMode},
+                           {"night", recorded.night},
+                           {"recorded", resultJson(recorded)},
+                           {"reached", resultJson(reached)},
+                           {"frames", session.frame()},
+                           {"wall_seconds", wallSeconds}};
+  out << j.dump() << '\n';
+  return match ? 0 : 1;
+}
+
 int verifyReplay(const std::filesystem::path& file, const std::filesystem::path& dataRoot, std::ostream& out) {
   auto began = std::chrono::steady_clock::now();
-  auto read = replay::readFile(file);
-  if (!read.replay) return refuse(out, read.error);
-  const std::string build = read.replay->build;
-  if (build != replay::buildId())
-    return refuse(out, "the replay was recorded by build " + build + "; this is build " + replay::buildId() +
-                           " (a replay plays the same game only in its own build)");
-  if (read.replay->start.scene != "Game") return refuse(out, "the replay is not of a game (it starts in '" + read.replay->start.scene + "')");
-  scenes::GameFacts recorded = scenes::factsOf(read.replay->setup, read.replay->result);
+  std::string error;
+  auto replay = playableReplay(file, error);
+  if (!replay) return refuseReplay(out, error);
   try {
-    ReplaySession session(std::move(*read.replay), dataRoot);
-    if (!session.ready()) return refuse(out, "the replay's game could not be reached from its start");
+    ReplaySession session(std::move(*replay), dataRoot);
+    if (!session.ready()) return refuseReplay(out, "the replay's game could not be reached from its start");
     session.runTo(session.frames());
-    scenes::GameFacts reached = session.reached();
-    // The game must end where it ended, at its last frame, the way it ended.
-    bool ended = session.engine().scenes().activeScene().name != session.replay().start.scene;
-    bool match = ended && session.frame() == session.frames() && recorded.finished == reached.finished &&
-                 recorded.win == reached.win && recorded.hudSeconds == reached.hudSeconds &&
-                 recorded.notebooks == reached.notebooks;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    nlohmann::ordered_json j{{"match", match},
-                             {"build", build},
-                             {"difficulty", scenes::difficultyName(recorded.difficulty)},
-                             {"speed_mode", recorded.speedMode},
-                             {"night", recorded.night},
-                             {"recorded", resultJson(recorded)},
-                             {"reached", resultJson(reached)},
-                             {"frames", session.frame()},
-                             {"wall_seconds", wall}};
-    out << j.dump() << '\n';
-    return match ? 0 : 1;
+    return reportOutcome(session, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), out);
   } catch (const DataError& e) {
-    return refuse(out, e.what());
+    return refuseReplay(out, e.what());
   }
 }
 

@@ -9,6 +9,9 @@
 // engine should be attached after runTo, so the skipped frames are not drawn.
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/replay/player.h"
@@ -42,6 +45,15 @@ class ReplaySession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<replay::Player> player_;
 };
+
+// The replay in `file` when this build can play it (a game's, of this build, readable whole); else
+// nothing, with the one-line reason in `error`.
+std::optional<replay::Replay> playableReplay(const std::filesystem::path& file, std::string& error);
+// The one line of a replay that cannot be played: {"error": ...}. Returns 2, the exit code.
+int refuseReplay(std::ostream& out, const std::string& why);
+// The one JSON line of how a session's game stands against its recording. Returns 0 when it ended
+// as recorded at its last frame, 1 when not.
+int reportOutcome(ReplaySession& session, double wallSeconds, std::ostream& out);
 
 // --verify-replay: plays the file headless as fast as it can and prints one JSON line. Exit 0 when
 // the result was reached again, 1 when not, 2 for a file that cannot be played.

@@ -3,6 +3,7 @@
 
 #include "engine/core/prefs.h"
 #include "game/links/Button_OpenURL.h"
+#include "game/results/Button_WatchReplay.h"
 #include "game/results/Canvas_Finish.h"
 #include "game/results/Finish.h"
 #include "scenes/menu_scene.h"
@@ -60,12 +61,16 @@ void buildFinish(Engine& e, const std::string& rateUsLink) {
 
   auto& nav = box(root, "PanelMenu", Box::at({0.5f, 1}, {1640, 130}, {0, -50}));
   auto navButton = [&nav](const char* name, float x, const char* caption, ui::Color color) -> ui::Button& {
-    return button(nav, name, Box::at({0, 0.5f}, {380, 120}, {x, 0}), caption, color);
+    auto& b = button(nav, name, Box::at({0, 0.5f}, {312, 120}, {x, 0}), caption, color);
+    b.gameObject().find("Text")->getComponent<ui::Text>()->fontSize = 36;  // five to a row: "ACHIEVEMENTS" fits
+    return b;
   };
   onClick(navButton("ButtonMenu", 0, "MENU", palette::accent), screen, "UA_Menu");
-  onClick(navButton("ButtonLeaderboard", 420, "LEADERBOARD", palette::paper), screen, "UA_OpenLeaderboard");
-  onClick(navButton("ButtonAchievements", 840, "ACHIEVEMENTS", palette::paper), screen, "UA_OpenAchievements");
-  navButton("ButtonRateUs", 1260, "RATE US", palette::paper).gameObject().addComponent<Button_OpenURL>().url =
+  auto& watch = navButton("ButtonWatchReplay", 332, "WATCH REPLAY", palette::paper);
+  onClick(watch, watch.gameObject().addComponent<Button_WatchReplay>(), "UA_WatchReplay");
+  onClick(navButton("ButtonLeaderboard", 664, "LEADERBOARD", palette::paper), screen, "UA_OpenLeaderboard");
+  onClick(navButton("ButtonAchievements", 996, "ACHIEVEMENTS", palette::paper), screen, "UA_OpenAchievements");
+  navButton("ButtonRateUs", 1328, "RATE US", palette::paper).gameObject().addComponent<Button_OpenURL>().url =
       rateUsLink;
   nav.setActive(false);
   screen.go_PanelMenu = &nav;

@@ -12,7 +12,9 @@
 #include "game/menu/Canvas_Menu.h"
 #include "game/menu/Menu.h"
 #include "game/menu/PanelOptions.h"
+#include "game/menu/Panel_Replays.h"
 #include "platform/os/open_link.h"
+#include "scenes/replay_shelf.h"
 #include "scenes/shop_screens.h"
 #include "scenes/toml_data.h"
 #include "scenes/ui_kit.h"
@@ -161,7 +163,7 @@ void bindControlChoice(Canvas_Menu& menu, ui::Toggle& touch, ui::Toggle& slider)
   bind(slider, touch, false);
 }
 
-void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
+void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social, bool withReplays) {
   auto& main = box(root, "Main", Box::fill());
   auto& plate = panel(main, "TitlePlate", Box::at({0, 0}, {760, 210}, {170, 40}), palette::paper).gameObject();
   label(plate, "Title", Box::at({0.5f, 0}, {700, 120}, {0, 20}), "HALL PASS", 100);
@@ -191,7 +193,7 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
   }
   column.find("ButtonPlay")->getComponent<ui::Button>()->focusPriority = 1;
 
-  auto& bottom = box(main, "BottomRow", Box::at({0, 1}, {1240, 100}, {60, -40}));
+  auto& bottom = box(main, "BottomRow", Box::at({0, 1}, {1550, 100}, {60, -40}));
   const Entry menuLinks[] = {{"ButtonAchievements", "ACHIEVEMENTS", "UA_OpenAchievements"},
                              {"ButtonLeaderboard", "LEADERBOARD", "UA_OpenLeaderboard"}};
   const Entry socialLinks[] = {{"ButtonRateUs", "RATE US", "MY_RateUs"},
@@ -204,6 +206,36 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social) {
   };
   for (const Entry& entry : menuLinks) small(entry, menu);
   for (const Entry& entry : socialLinks) small(entry, social);
+  if (withReplays) small({"ButtonReplays", "REPLAYS", "UA_OpenReplays"}, menu);
+}
+
+// One game of the list: a button the width of the card, its date, difficulty, result and time in columns.
+Panel_Replays::Row replayRow(GameObject& parent, Panel_Replays& list, int i) {
+  auto& b = button(parent, "Row" + std::to_string(i), Box::at({0.5f, 0}, {1300, 96}, {0, 140 + 108 * float(i)}), "",
+                   palette::paper);
+  onClick(b, list, "UA_Watch(" + std::to_string(i) + ")");
+  auto column = [&b](const char* name, float x, float width) -> hp::ui::Text& {
+    auto& t = label(b.gameObject(), name, Box::at({0, 0.5f}, {width, 80}, {x, 0}), "", 40);
+    t.hAlign = ui::HAlign::Left;
+    return t;
+  };
+  return {&b, &column("Date", 40, 420), &column("Difficulty", 500, 260), &column("Result", 790, 300),
+          &column("Time", 1110, 170)};
+}
+
+void replaysPanel(GameObject& root, Canvas_Menu& menu, const std::filesystem::path& dir) {
+  auto& c = card(root, "PanelReplays", {1500, 860}, "REPLAYS");
+  auto& list = c.addComponent<Panel_Replays>();
+  list.list = [dir] { return keptReplays(dir); };
+  for (int i = 0; i < Panel_Replays::kRowsPerPage; ++i) list.rows[std::size_t(i)] = replayRow(c, list, i);
+  auto& previous = button(c, "ButtonPrevious", Box::at({0.5f, 1}, {300, 110}, {-420, -50}), "<", palette::paper);
+  auto& next = button(c, "ButtonNext", Box::at({0.5f, 1}, {300, 110}, {420, -50}), ">", palette::paper);
+  onClick(previous, list, "UA_PreviousPage");
+  onClick(next, list, "UA_NextPage");
+  list.button_Previous = &previous;
+  list.button_Next = &next;
+  list.text_Page = &label(c, "Page", Box::at({0.5f, 1}, {500, 110}, {0, -50}), "", 40, palette::chalk);
+  menu.go_PanelReplays = &c;
 }
 
 void optionsPages(GameObject& settings);
@@ -478,7 +510,7 @@ SocialManager& socialManager(Engine& e, const Links& links) {
 
 }  // namespace
 
-void buildMenu(Engine& e, const Links& links) {
+void buildMenu(Engine& e, const Links& links, const std::filesystem::path& replaysDir) {
   // The managers the menu calls are created with the first visit and persist; later visits find
   // them. (The wallet comes earlier, with "Entry".)
   if (!BonusesSystem_Controller::This())
@@ -490,7 +522,7 @@ void buildMenu(Engine& e, const Links& links) {
   auto& root = canvas(e, "Canvas_Menu");
   auto& menu = root.addComponent<Canvas_Menu>();
   menu.nightVignette = cam.getComponent<Vignette>();
-  mainWindow(root, menu, social);
+  mainWindow(root, menu, social, !replaysDir.empty());
   auto& backdrop = panel(root, "PanelMenu", Box::fill(), palette::shade).gameObject();
   backdrop.setActive(false);
   menu.go_PanelMenu = &backdrop;
@@ -500,6 +532,7 @@ void buildMenu(Engine& e, const Links& links) {
   giftPanel(root, menu);
   beforeStartPanel(root, menu);
   exitConfirmation(root, menu);
+  if (!replaysDir.empty()) replaysPanel(root, menu, replaysDir);
   // Last, so it draws over every panel: it backs out of any of them.
   auto& exit = button(root, "ButtonExit", Box::at({0, 0}, {110, 110}, {30, 30}), "X", palette::muted);
   exit.focusPriority = -1;

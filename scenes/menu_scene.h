@@ -21,7 +21,8 @@ struct Links {
 // DataError naming the file, the line and the reason.
 Links loadLinks(const std::filesystem::path& dataRoot);
 
-void buildMenu(Engine& e, const Links& links);
+// With a replays folder, the menu lists the replays kept there.
+void buildMenu(Engine& e, const Links& links, const std::filesystem::path& replaysDir = {});
 
 // The classroom seen behind the menu and the results screen: a camera (with the night-mode vignette,
 // off), the room, the teacher and the student. Returns the camera object.

@@ -81,7 +81,7 @@ void registerGame(Engine& engine, const GameSetup& setup) {
   });
   auto links = std::make_shared<const Links>(loadLinks(engine.paths().dataRoot));
   s.add("Menu", [setup, links](Engine& e) {
-    buildMenu(e, *links);
+    buildMenu(e, *links, setup.replaysDir);
     addDevTools(e, setup);
   });
   auto game = std::make_shared<GameSceneData>(loadGameSceneData(engine.paths().dataRoot, setup.dev));

@@ -43,7 +43,40 @@ std::string seedName(const replay::Replay& r) {
   return "selfplay-" + std::to_string(seed ? std::uint64_t(seed->integer) : 0);
 }
 
+// The shelf's files, newest first (their names start with the time they were filed).
+std::vector<fs::path> shelfFiles(const fs::path& dir) {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == kReplayExtension) files.push_back(entry.path());
+  std::sort(files.begin(), files.end(), std::greater<>());
+  return files;
+}
+
+// "20261225-204107-001-..." -> "2026-12-25 20:41"; empty for a name of another form.
+std::string dateOf(const fs::path& file) {
+  std::string n = file.filename().string();
+  bool stamped = n.size() > 15 && n[8] == '-' &&
+                 std::all_of(n.begin(), n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
+                 std::all_of(n.begin() + 9, n.begin() + 15, [](char c) { return c >= '0' && c <= '9'; });
+  if (!stamped) return "";
+  return n.substr(0, 4) + "-" + n.substr(4, 2) + "-" + n.substr(6, 2) + " " + n.substr(9, 2) + ":" + n.substr(11, 2);
+}
+
 }  // namespace
+
+std::vector<Panel_Replays::Entry> keptReplays(const fs::path& dir) {
+  std::vector<Panel_Replays::Entry> out;
+  for (const fs::path& f : shelfFiles(dir)) {
+    auto read = replay::readFile(f);
+    if (!read.replay) continue;  // damaged: nothing to show or play
+    GameFacts facts = factsOf(read.replay->setup, read.replay->result);
+    using End = Panel_Replays::Entry::End;
+    out.push_back({dateOf(f), facts.difficulty, !facts.finished ? End::Left : facts.win ? End::Win : End::Loss,
+                   facts.hudSeconds, f});
+  }
+  return out;
+}
 
 bool fileReplay(const fs::path& dir, const replay::Replay& replay, std::string_view bytes, bool keepEvery,
                 std::string& error) {
@@ -61,10 +94,7 @@ bool fileReplay(const fs::path& dir, const replay::Replay& replay, std::string_v
 
 void pruneShelf(const fs::path& dir) {
   std::error_code ec;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == kReplayExtension) files.push_back(entry.path());
-  std::sort(files.begin(), files.end(), std::greater<>());  // newest first
+  std::vector<fs::path> files = shelfFiles(dir);
   std::map<int, std::pair<int, fs::path>> bestWin;         // difficulty -> (seconds, file)
   for (const fs::path& f : files) {
     auto read = replay::readFile(f);

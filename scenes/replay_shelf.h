@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/replay/replay.h"
+#include "game/menu/Panel_Replays.h"
 
 namespace hp::scenes {
 
@@ -17,5 +18,7 @@ inline constexpr const char* kReplayExtension = ".hpreplay";
 bool fileReplay(const std::filesystem::path& dir, const replay::Replay& replay, std::string_view bytes, bool keepEvery,
                 std::string& error);
 void pruneShelf(const std::filesystem::path& dir);
+// The kept replays for the menu's list, newest first; files that cannot be read are left out.
+std::vector<Panel_Replays::Entry> keptReplays(const std::filesystem::path& dir);
 
 }  // namespace hp::scenes

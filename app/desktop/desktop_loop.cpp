@@ -19,11 +19,12 @@
 #include "engine/gfx/picture_book.h"
 
 namespace hp::app {
-namespace {
 
 using Clock = FrontEnd::Clock;
 // Taken during static initialisation, just after the program is loaded: the start of a cold start.
 const Clock::time_point kProgramStart = Clock::now();
+
+namespace {
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
 
@@ -40,16 +41,6 @@ void windowedForThisRun(Display& display) {
   display.setMode(windowed);
 }
 
-WindowConfig windowConfig(const Options& opt, Engine& engine) {
-  const Display& display = engine.system<Display>();
-  WindowConfig c;
-  c.icon = engine.paths().dataRoot / "icons/hallpass-64.png";
-  c.width = opt.windowWidth;
-  c.height = opt.windowHeight;
-  c.vsync = display.mode().vsync && !overrides(opt).noVsync;
-  return c;
-}
-
 // The place the player left the window at, when it still fits a display. Fullscreen follows with the
 // first frame (the front end), once the display server has placed the window: leaving it then goes
 // back to that place.
@@ -57,9 +48,6 @@ void restorePlace(Window& window, const Options& opt, Engine& engine) {
   if (opt.windowSizeGiven) return;
   if (auto place = PlayerOptions::savedPlace(engine.prefs(), Window::displays())) window.moveTo(*place);
 }
-
-// --fps-cap wins (0: none); else the options' cap, with or without vsync.
-int fpsCap(const Options& opt, Engine& engine) { return opt.fpsCap.value_or(engine.system<Display>().mode().frameCap); }
 
 // Frames until the game quits or a budget is spent; each one is drawn by the front end.
 void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& stop, FrontEnd& front) {
@@ -91,7 +79,21 @@ void runFrames(Engine& engine, const Options& opt, const std::function<bool()>& 
 
 }  // namespace
 
-std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop) {
+WindowConfig windowConfig(const Options& opt, Engine& engine) {
+  const Display& display = engine.system<Display>();
+  WindowConfig c;
+  c.icon = engine.paths().dataRoot / "icons/hallpass-64.png";
+  c.width = opt.windowWidth;
+  c.height = opt.windowHeight;
+  c.vsync = display.mode().vsync && !overrides(opt).noVsync;
+  return c;
+}
+
+// --fps-cap wins (0: none); else the options' cap, with or without vsync.
+int fpsCap(const Options& opt, Engine& engine) { return opt.fpsCap.value_or(engine.system<Display>().mode().frameCap); }
+
+std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop,
+                              ReplayWatcher& watcher) {
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   std::string error;
   auto window = Window::open(windowConfig(opt, engine), error);
@@ -103,6 +105,11 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   openSoundDevice(engine.system<AudioSystem>());
   engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
   FrontEnd front(engine, *window, kProgramStart, overrides(opt));
+  watcher.away = [&front](bool away) { front.stepAside(away); };
+  struct Back {  // the front end goes with this call; the watcher must not reach for it after
+    ReplayWatcher& w;
+    ~Back() { w.away = nullptr; }
+  } back{watcher};
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");

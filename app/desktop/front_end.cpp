@@ -44,7 +44,8 @@ Key keyOf(SDL_Scancode s) {
 
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides)
+FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides,
+                   Input* controls)
     : engine_(engine),
       window_(window),
       textures_(engine.paths().dataRoot / "sprites", engine.system<PictureBook>()),
@@ -52,9 +53,10 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
       painter_(textures_, kFont),
       overrides_(overrides),
       shown_(engine.system<Display>().mode()),
+      controls_(controls),
       programStart_(programStart),
       lastSwap_(Clock::now()) {
-  engine.onDraw = [this] { frameDrawn(); };
+  if (!controls_) engine.onDraw = [this] { frameDrawn(); };
   engine.screen.gameViewSize = [this]() -> std::optional<Vec2> { return Vec2(window_.drawableSize()); };
   engine.screen.capture = [this](const std::filesystem::path& file, Engine::CaptureDone done) {
     capture(file, std::move(done));  // written once this frame is drawn
@@ -108,12 +110,18 @@ void FrontEnd::keepPlace() {
 void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
   if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
-  painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
+  auto* ui = engine_.findSystem<ui::UiSystem>();
+  // The game's UI is laid out for the window's size; a watched one keeps the recorded size.
+  if (controls_ && ui)
+    painter_.beginFrame(glm::ivec2(ui->screenSize()), engine_.time().unscaledDeltaTime, uiScale());
+  else
+    painter_.beginFrame(size, engine_.time().unscaledDeltaTime);
   std::vector<ui::Rect> widgets;
-  if (auto* ui = engine_.findSystem<ui::UiSystem>()) {
+  if (ui) {
     painter_.paint(ui->drawList());
     if (GameObject* focused = ui->focused())
       if (auto rect = ui->rectOf(*focused)) painter_.paintFocusRing(*rect);
+    if (overlay) overlay(ui->screenSize());
     if (overlay_.shown())
       for (const ui::WidgetPlace& w : ui::usableWidgets(engine_)) widgets.push_back(w.rect);
   }
@@ -139,11 +147,17 @@ void FrontEnd::writeCaptures() {
 void FrontEnd::takeEvents() {
   for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
   glm::ivec2 s = window_.drawableSize();
-  if (s.x > 0 && s.y > 0) engine_.system<ui::UiSystem>().setScreenSize(s.x, s.y);
+  if (!controls_ && s.x > 0 && s.y > 0) engine_.system<ui::UiSystem>().setScreenSize(s.x, s.y);
+}
+
+Vec2 FrontEnd::uiScale() {
+  Vec2 ui = engine_.system<ui::UiSystem>().screenSize();
+  Vec2 drawn = Vec2(window_.drawableSize());
+  return {ui.x > 0 ? drawn.x / ui.x : 1, ui.y > 0 ? drawn.y / ui.y : 1};
 }
 
 void FrontEnd::handle(const SDL_Event& e) {
-  if (gamepads_.handle(e, engine_.input())) return;
+  if (gamepads_.handle(e, input())) return;
   switch (e.type) {
     case SDL_QUIT: engine_.requestQuit(); break;
     case SDL_WINDOWEVENT:
@@ -171,7 +185,7 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
   SDL_Scancode s = e.keysym.scancode;
   bool alt = e.keysym.mod & KMOD_ALT;
   if (e.type == SDL_KEYUP) {
-    if (Key k = keyOf(s); k != Key::None) engine_.input().releaseKey(k);
+    if (Key k = keyOf(s); k != Key::None) input().releaseKey(k);
     return;
   }
   if (e.repeat) return;
@@ -182,26 +196,38 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
   }
   if (s == SDL_SCANCODE_F12) capture(render::freeScreenshotName(engine_.paths().userDir / "screenshots", "hallpass"));
   if (s == SDL_SCANCODE_F3) overlay_.toggle();
-  if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) engine_.input().pressKey(k);
+  if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) input().pressKey(k);
 }
 
 void FrontEnd::pointer(PointerPhase phase, int x, int y) {
   Vec2 k = window_.pixelScale();
-  engine_.input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
+  if (controls_) k /= uiScale();
+  input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
 }
 
 // A minimised window is the app in the background, and restoring it brings the app back (the ad
 // networks show an app-open ad then); focus alone only pauses. Not every window manager takes the
 // focus away from a minimised window, so minimising loses it here too.
 void FrontEnd::minimised(bool on) {
-  if (on == minimised_) return;
+  if (on == minimised_ || controls_) return;
   minimised_ = on;
   if (on) focus(false);
   ads::mobile::reportAppState(engine_, on ? ads::mobile::AppState::Background : ads::mobile::AppState::Foreground);
 }
 
+void FrontEnd::stepAside(bool away) {
+  if (away) {
+    focus(false);
+    SDL_HideWindow(window_.handle());
+    return;
+  }
+  SDL_ShowWindow(window_.handle());
+  SDL_RaiseWindow(window_.handle());
+  focus(true);
+}
+
 void FrontEnd::focus(bool focused) {
-  if (focused == focused_) return;
+  if (focused == focused_ || controls_) return;
   focused_ = focused;
   engine_.sendFocusChange(focused);  // the audio system holds every voice while paused
 }

@@ -2,8 +2,14 @@
 // Everything the window shows and hears, hooked into the engine's frame: each frame draws the world,
 // the UI and the developer overlay, writes the screenshots asked for during it, swaps, and then
 // takes the window's events for the next frame (keys, pointer, gamepads, focus, close).
+//
+// Watching a replay the engine is fed by the recording, so nothing of the window may reach it: the
+// keys, pointer and gamepads go to the watcher's controls instead, focus changes and the window's
+// size stay out (the UI keeps the recorded size and is drawn scaled to the window), and the watcher
+// says when a picture is drawn (present), once a wall frame whatever the speed.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/desktop/gamepad.h"
@@ -27,7 +33,9 @@ class FrontEnd {
     bool keepPlace = true;   // the window's place is the player's to keep (no --window-size)
   };
   // `programStart` is where the cold start of the benchmark report is measured from.
-  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides);
+  // Watching a replay, the window's input goes to `controls` (pointer positions in UI pixels).
+  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides,
+           Input* controls = nullptr);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -39,6 +47,13 @@ class FrontEnd {
   // A screenshot could not be written (each failure is logged).
   bool captureFailed() const { return captureFailed_; }
   const RenderBench& bench() const { return bench_; }
+  // While a replay plays in a window of its own: the game's window hides and the game loses the
+  // focus (its sound holds), then both come back.
+  void stepAside(bool away);
+  // Watching: draws the engine as it stands, writes the screenshots, swaps and takes the events.
+  void present() { frameDrawn(); }
+  // Watching: painted over the UI, in UI pixels, each time a picture is drawn.
+  std::function<void(Vec2 uiSize)> overlay;
 
  private:
   void frameDrawn();
@@ -52,6 +67,8 @@ class FrontEnd {
   void minimised(bool on);
   void applyDisplayMode();
   void keepPlace();
+  Input& input() { return controls_ ? *controls_ : engine_.input(); }
+  Vec2 uiScale();  // drawn pixels per UI pixel
 
   Engine& engine_;
   Window& window_;
@@ -69,6 +86,7 @@ class FrontEnd {
     Engine::CaptureDone done;
   };
   std::vector<Capture> captures_;
+  Input* controls_ = nullptr;  // watching a replay
   Clock::time_point programStart_, lastSwap_;
   long swaps_ = 0;
   bool focused_ = true;

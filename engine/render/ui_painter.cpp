@@ -131,11 +131,11 @@ void UiPainter::takeFonts() {
   fontTexture_ = uploadFontAtlas(bake_.atlas());
 }
 
-void UiPainter::beginFrame(glm::ivec2 screen, float dt) {
+void UiPainter::beginFrame(glm::ivec2 screen, float dt, Vec2 scale) {
   if (fonts_.empty()) takeFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
-  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DisplayFramebufferScale = ImVec2(scale.x, scale.y);
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60;
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the engine's UI owns the pointer
   ImGui_ImplOpenGL3_NewFrame();

@@ -22,8 +22,8 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
-  // Starts an ImGui frame over a screen of this many pixels.
-  void beginFrame(glm::ivec2 screen, float dt);
+  // Starts an ImGui frame over a screen of this many pixels, drawn `scale` times as large.
+  void beginFrame(glm::ivec2 screen, float dt, Vec2 scale = {1, 1});
   void paint(const std::vector<ui::DrawItem>& items);
   // The keys' focus around a widget's rect, over everything painted before it.
   void paintFocusRing(const ui::Rect& rect);

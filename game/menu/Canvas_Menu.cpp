@@ -38,6 +38,7 @@ Canvas_Menu::Canvas_Menu() {
   expose("UA_OpenSettings", [this] { UA_OpenSettings(); });
   expose("UA_OpenControl", [this] { UA_OpenControl(); });
   expose("UA_OpenShop", [this] { UA_OpenShop(); });
+  expose("UA_OpenReplays", [this] { UA_OpenReplays(); });
   expose("UA_ExitButton", [this] { UA_ExitButton(); });
   expose("UA_Quit", [this] { UA_Quit(); });
   expose("UA_OpenShopZemkoks", [this] { UA_OpenShopZemkoks(); });
@@ -47,6 +48,7 @@ Canvas_Menu::Canvas_Menu() {
   expose("_OpenSettings", [this] { _OpenSettings(); });
   expose("_OpenControl", [this] { _OpenControl(); });
   expose("_OpenShop", [this] { _OpenShop(); });
+  expose("_OpenReplays", [this] { _OpenReplays(); });
   expose("_PanelGift50Coins", [this] { _PanelGift50Coins(); });
   expose("_OpenExitConfirmation", [this] { _OpenExitConfirmation(); });
   expose("_DisablePanelBackground", [this] { _DisablePanelBackground(); });
@@ -141,6 +143,7 @@ void Canvas_Menu::_OpenTwoPhase(const char* step) {
 void Canvas_Menu::UA_OpenSettings() { _OpenTwoPhase("_OpenSettings"); }
 void Canvas_Menu::UA_OpenControl() { _OpenTwoPhase("_OpenControl"); }
 void Canvas_Menu::UA_OpenShop() { _OpenTwoPhase("_OpenShop"); }
+void Canvas_Menu::UA_OpenReplays() { _OpenTwoPhase("_OpenReplays"); }
 void Canvas_Menu::UA_PanelGift50Coins() { _OpenTwoPhase("_PanelGift50Coins"); }
 
 void Canvas_Menu::_OpenSettings() {
@@ -156,6 +159,11 @@ void Canvas_Menu::_OpenControl() {
 void Canvas_Menu::_OpenShop() {
   isShop = true;
   go_PanelShop->setActive(true);
+}
+
+void Canvas_Menu::_OpenReplays() {
+  isReplays = true;
+  go_PanelReplays->setActive(true);
 }
 
 void Canvas_Menu::_PanelGift50Coins() {
@@ -175,17 +183,17 @@ void Canvas_Menu::UA_Start() {
 
 // One button backs out of any open panel and, from the bare menu, asks to quit.
 void Canvas_Menu::UA_ExitButton() {
-  if (isShop || isSettings || isControl || isPanelGift50Coins || isStartGame || isExitConfirmation)
+  if (isShop || isSettings || isControl || isPanelGift50Coins || isStartGame || isExitConfirmation || isReplays)
     _DisablePanelBackground();
   else
     _OpenTwoPhase("_OpenExitConfirmation");
 }
 
 void Canvas_Menu::_DisablePanelBackground() {
-  isShop = isSettings = isControl = isPanelGift50Coins = isStartGame = isExitConfirmation = false;
+  isShop = isSettings = isControl = isPanelGift50Coins = isStartGame = isExitConfirmation = isReplays = false;
   for (auto* panel : {&go_PanelShop, &go_PanelControl, &go_PanelTutorial, &go_PanelSettings, &go_PanelGift50Coins,
-                      &go_PanelSettingsBeforeStart, &go_ExitConfirmation, &go_PanelMenu})
-    (*panel)->setActive(false);
+                      &go_PanelSettingsBeforeStart, &go_ExitConfirmation, &go_PanelReplays, &go_PanelMenu})
+    if (*panel) (*panel)->setActive(false);  // a menu without a replays folder has no list
 }
 
 // ---- leaving and the other screens ----

@@ -29,6 +29,7 @@ class Canvas_Menu : public hp::Component {
   hp::Ref<hp::GameObject> go_PanelGift50Coins;
   hp::Ref<hp::GameObject> go_PanelSettingsBeforeStart;
   hp::Ref<hp::GameObject> go_ExitConfirmation;
+  hp::Ref<hp::GameObject> go_PanelReplays;  // the kept replays (ours; opens like the other sub-panels)
   // The two sound buttons: each carries an image, its first child a text.
   hp::Ref<hp::GameObject> soundButtonOn;
   hp::Ref<hp::GameObject> soundButtonOff;
@@ -60,6 +61,7 @@ class Canvas_Menu : public hp::Component {
   void UA_OpenSettings();
   void UA_OpenControl();
   void UA_OpenShop();
+  void UA_OpenReplays();
   void UA_ExitButton();
   void UA_Quit();
   void UA_OpenShopZemkoks();
@@ -79,6 +81,7 @@ class Canvas_Menu : public hp::Component {
   void _OpenSettings();
   void _OpenControl();
   void _OpenShop();
+  void _OpenReplays();
   void _PanelGift50Coins();
   void _OpenExitConfirmation();
   void _OpenPanelBackground();
@@ -99,4 +102,5 @@ class Canvas_Menu : public hp::Component {
   bool isPanelGift50Coins = false;
   bool isStartGame = false;
   bool isExitConfirmation = false;
+  bool isReplays = false;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/replay/replay.h"
 #include "tests/e2e/flow_session.h"
+#include "tests/support/recorded_game.h"
 
 namespace {
 
@@ -168,18 +169,17 @@ class ReplayChanged : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    ProcessResult r = runGame({"--headless", "--autoplay", "--games", "1", "--seed", "5001", "--difficulty", "0",
-                               "--replays", dir_->path().string(), "--log-level", "warning"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    original_ = recordSelfPlayGame(dir_->path());
   }
   static void TearDownTestSuite() { delete dir_; }
-  static fs::path original() { return dir_->path() / "selfplay-5001.hpreplay"; }
+  static fs::path original() { return original_; }
   fs::path changed(const replay::Replay& r) {
     fs::path f = dir_->path() / "changed.hpreplay";
     writeBytes(f, replay::encode(r));
     return f;
   }
   static TempDir* dir_;
+  static inline fs::path original_;
 };
 TempDir* ReplayChanged::dir_ = nullptr;
 
