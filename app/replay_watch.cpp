@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/atomic_file.h"
+#include "engine/core/atomic_write.h"
 #include "engine/core/log.h"
 
 extern char** environ;
@@ -72,7 +72,7 @@ struct ReplayFile {
     }
     ::close(fd);
     path = pattern;
-    if (!writeFileAtomically(path, bytes, error)) path.clear();
+    if (!writeAtomically(path, bytes, error)) path.clear();
   }
   ~ReplayFile() {
     std::error_code ec;
