@@ -70,6 +70,7 @@ void buildWhatsNew(Engine& e, const News& news) {
   screen.text_LastId = &last;
   screen.text_CurrentId = &current;
   screen.image_New = &image;
+  image.spareSprites = holder.newsImages;
   screen.text_Head = &head;
   screen.text_Description = &desc;
   onClick(prev, screen, "UA_Prev");

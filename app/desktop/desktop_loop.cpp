@@ -18,8 +18,6 @@ namespace hp::app {
 namespace {
 
 using Clock = FrontEnd::Clock;
-// Taken during static initialisation, just after the program is loaded: the start of a cold start.
-const Clock::time_point kProgramStart = Clock::now();
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
 // Frames a second when nothing else paces the loop: without vsync an idle menu would otherwise spin
@@ -77,7 +75,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
     return std::nullopt;
   }
   openSoundDevice(engine.system<AudioSystem>());
-  FrontEnd front(engine, *window, kProgramStart);
+  FrontEnd front(engine, *window);
   bool demo = !opt.demoScene.empty();
   if (demo) registerDemoScene(engine, opt.demoScene == "night");
   engine.loadFirstScene(demo ? kDemoScene : "Entry");

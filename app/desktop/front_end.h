@@ -21,8 +21,8 @@ namespace hp::app {
 class FrontEnd {
  public:
   using Clock = std::chrono::steady_clock;
-  // `programStart` is where the cold start of the benchmark report is measured from.
-  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart);
+  // Before the first scene loads: every scene's load, the first one's too, makes what it draws.
+  FrontEnd(Engine& engine, Window& window);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -37,6 +37,8 @@ class FrontEnd {
 
  private:
   void frameDrawn();
+  void sceneLoaded(const SceneInfo& scene);
+  long made() const { return scene_.made() + long(textures_.count()); }
   void draw(glm::ivec2 size);
   void writeCaptures();
   void takeEvents();
@@ -60,7 +62,9 @@ class FrontEnd {
     Engine::CaptureDone done;
   };
   std::vector<Capture> captures_;
-  Clock::time_point programStart_, lastSwap_;
+  Clock::time_point frameStart_;  // the last swap, or the end of a scene load after it
+  long madeAtFrameStart_ = 0;
+  Event<const SceneInfo&>::Id loadListener_ = 0;
   long swaps_ = 0;
   bool focused_ = true;
   bool minimised_ = false;

@@ -22,6 +22,7 @@ class MeshCache {
   // Frees the copies of meshes nobody holds; call once a frame.
   void collect();
   std::size_t size() const { return entries_.size(); }
+  long uploads() const { return uploads_; }  // ever made, freed ones too
 
  private:
   struct Slot {
@@ -29,6 +30,7 @@ class MeshCache {
     CachedMesh mesh;
   };
   std::unordered_map<const Mesh*, Slot> entries_;
+  long uploads_ = 0;
 };
 
 }  // namespace hp::render

@@ -24,6 +24,8 @@ class TextureCache {
   // The picture's texture, or the white one for an empty or unknown name.
   GLuint get(std::string_view name);
   GLuint white() const { return white_; }
+  // Textures made so far, one a name; they are kept, so a frame that moves this made one.
+  std::size_t count() const { return textures_.size(); }
 
  private:
   GLuint load(const std::string& name);

@@ -84,6 +84,22 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
     fonts_.push_back(io.Fonts->AddFontDefault(&cfg));
   }
   ImGui_ImplOpenGL3_Init("#version 330 core");
+  warmUp();
+}
+
+// The first frame makes ImGui's program and font texture, and the GL compiles the program for the
+// state it draws in: done here, one pixel large, so no scene's first frame waits for it.
+void UiPainter::warmUp() {
+  beginFrame({1, 1}, 0);
+  ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
+  endFrame();
+}
+
+void UiPainter::prepare(const Component& c) {
+  if (auto* img = dynamic_cast<const ui::Image*>(&c)) {
+    textures_.get(img->sprite);
+    for (const std::string& spare : img->spareSprites) textures_.get(spare);
+  }
 }
 
 UiPainter::~UiPainter() {

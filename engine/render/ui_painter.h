@@ -12,6 +12,10 @@
 struct ImFont;
 struct ImDrawList;
 
+namespace hp {
+class Component;
+}
+
 namespace hp::render {
 
 class UiPainter {
@@ -21,6 +25,9 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
+  // Makes the picture `c` paints (an image's sprite), so that painting it later makes nothing. For
+  // every component of a scene as it loads, shown or not yet.
+  void prepare(const Component& c);
   // Starts an ImGui frame over a screen of this many pixels.
   void beginFrame(glm::ivec2 screen, float dt);
   void paint(const std::vector<ui::DrawItem>& items);
@@ -41,6 +48,7 @@ class UiPainter {
   void paintImage(ImDrawList& dl, const ui::DrawItem& item);
   void paintText(ImDrawList& dl, const ui::DrawItem& item);
   ImFont* fontFor(float pixels) const;
+  void warmUp();
 
   TextureCache& textures_;
   std::vector<ImFont*> fonts_;  // one per baked size, smallest first
