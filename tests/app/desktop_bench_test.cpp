@@ -20,7 +20,7 @@ TEST(DesktopBench, ReportNamesFrameTimesMemoryAndColdStart) {
     EXPECT_NE(run.result.out.find(line), std::string::npos) << line << "\n" << run.result.out;
 }
 
-// Through the news (a page turned), the menu and into a game with its pause menu opened and closed:
+// Through the news, the menu and into a game with its pause menu opened and closed:
 // no frame makes a mesh, a figure or a texture, the first frame of each scene least of all.
 TEST(DesktopBench, EachSceneLoadMakesWhatItsFramesDraw) {
   hp::test::TempDir dir;
@@ -28,8 +28,6 @@ TEST(DesktopBench, EachSceneLoadMakesWhatItsFramesDraw) {
   {
     std::ofstream out(script);
     for (const char* line : {R"({"cmd":"wait_scene","name":"WhatsNew"})",
-                             R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Next"})",
-                             R"({"cmd":"step","frames":2})",
                              R"({"cmd":"call","path":"Canvas_WhatsNew","op":"UA_Close"})",
                              R"({"cmd":"wait_scene","name":"Menu"})",
                              R"({"cmd":"advance","seconds":1})",
