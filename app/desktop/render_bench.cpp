@@ -70,6 +70,8 @@ void RenderBench::frame(const std::string& name, double seconds, long made) {
   longestFrame_.offer(seconds, name, ++frameInScene_);
   (frameInScene_ == 1 ? madeOnFirstFrames_ : madeLater_) += made;
   Scene& s = scene(name);
+  ++s.frames;
+  s.longest.offer(seconds, name, frameInScene_);
   if (s.drawn) return;
   s.drawn = true;
   s.drawnAfterStart = processAgeSeconds();
@@ -87,6 +89,10 @@ void RenderBench::report(std::ostream& out, glm::ivec2 size) const {
         << " after the process started; its load " << ms(s.load) << ", that frame " << ms(s.firstFrame) << ", "
         << s.made << " made while drawing it\n";
   }
+  for (const Scene& s : scenes_)
+    if (s.frames > 0)
+      out << "frames of '" << s.name << "': " << s.frames << ", longest " << ms(s.longest.seconds) << " (frame "
+          << s.longest.number << ")\n";
   if (frames_.empty()) {
     out << "frames: none\n";
     return;

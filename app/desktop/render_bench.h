@@ -23,13 +23,6 @@ class RenderBench {
   void report(std::ostream& out, glm::ivec2 size) const;
 
  private:
-  struct Scene {
-    std::string name;
-    bool drawn = false;
-    std::optional<double> drawnAfterStart;  // seconds after the process started, where the system says
-    double load = 0, firstFrame = 0;        // seconds, of its first visit
-    long made = 0;                          // by its first frame
-  };
   struct Longest {
     double seconds = -1;
     std::string scene;
@@ -37,6 +30,15 @@ class RenderBench {
     void offer(double s, const std::string& in, long n) {
       if (s > seconds) *this = {s, in, n};
     }
+  };
+  struct Scene {
+    std::string name;
+    long frames = 0;  // over all its visits
+    Longest longest;
+    bool drawn = false;
+    std::optional<double> drawnAfterStart;  // seconds after the process started, where the system says
+    double load = 0, firstFrame = 0;        // seconds, of its first visit
+    long made = 0;                          // by its first frame
   };
   Scene& scene(const std::string& name);
 
