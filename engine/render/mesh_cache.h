@@ -1,6 +1,6 @@
 #pragma once
-// GPU copies of the meshes renderers share. A mesh is uploaded the first time it is drawn and freed
-// once no renderer holds it any more; meshes are immutable once shared, so a copy never goes stale.
+// GPU copies of the meshes renderers share. A mesh is uploaded as its scene loads (or when first
+// drawn) and freed once no renderer holds it any more; meshes are immutable once shared, so a copy never goes stale.
 #include <memory>
 #include <unordered_map>
 
