@@ -65,7 +65,6 @@ class FrontEnd {
   Clock::time_point frameStart_;  // the last swap, or the end of a scene load after it
   long madeAtFrameStart_ = 0;
   Event<const SceneInfo&>::Id loadListener_ = 0;
-  long swaps_ = 0;
   bool focused_ = true;
   bool minimised_ = false;
   bool captureFailed_ = false;
