@@ -95,13 +95,14 @@ void FrontEnd::frameDrawn() {
 // A scene that has just been built makes everything it will draw, so its first frame makes nothing
 // and costs what any other does.
 void FrontEnd::sceneLoaded(const SceneInfo& scene) {
+  auto built = Clock::now();
   for (GameObject* root : engine_.roots())
     forEachComponent(*root, [this](const Component& c) {
       scene_.prepare(c);
       painter_.prepare(c);
     });
   auto now = Clock::now();
-  bench_.loaded(scene.name, secondsBetween(frameStart_, now));
+  bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
   frameStart_ = now;
   madeAtFrameStart_ = made();
 }

@@ -54,11 +54,11 @@ RenderBench::Scene& RenderBench::scene(const std::string& name) {
   return scenes_.emplace_back(std::move(s));
 }
 
-void RenderBench::loaded(const std::string& name, double seconds) {
+void RenderBench::loaded(const std::string& name, double seconds, double preparing) {
   if (cpuAtFirstLoad_ < 0) cpuAtFirstLoad_ = processCpuSeconds();
   else wall_ += seconds;
   Scene& s = scene(name);
-  if (!s.drawn) s.load = seconds;
+  if (!s.drawn) s.load = seconds, s.preparing = preparing;
   longestLoad_.offer(seconds, name, 0);
   current_ = name;
   frameInScene_ = 0;
@@ -86,7 +86,8 @@ void RenderBench::report(std::ostream& out, glm::ivec2 size) const {
     if (!s.drawn) continue;
     out << "cold start to the first frame of '" << s.name << "': "
         << (s.drawnAfterStart ? std::to_string(std::lround(*s.drawnAfterStart * 1000)) + " ms" : "unknown")
-        << " after the process started; its load " << ms(s.load) << ", that frame " << ms(s.firstFrame) << ", "
+        << " after the process started; its load " << ms(s.load) << " (" << ms(s.preparing)
+        << " of it making what it draws), that frame " << ms(s.firstFrame) << ", "
         << s.made << " made while drawing it\n";
   }
   for (const Scene& s : scenes_)

@@ -12,8 +12,9 @@ namespace hp::app {
 
 class RenderBench {
  public:
-  // A scene was loaded and made ready to draw, `seconds` after the swap before it.
-  void loaded(const std::string& scene, double seconds);
+  // A scene was loaded and made ready to draw, `seconds` after the swap before it; making what it
+  // draws took the last `preparing` of them.
+  void loaded(const std::string& scene, double seconds, double preparing);
   // A frame of `scene` was swapped, `seconds` after the swap or load before it; drawing it made
   // `made` meshes, figures and textures (nothing, when its scene's load made them all).
   void frame(const std::string& scene, double seconds, long made);
@@ -37,7 +38,7 @@ class RenderBench {
     Longest longest;
     bool drawn = false;
     std::optional<double> drawnAfterStart;  // seconds after the process started, where the system says
-    double load = 0, firstFrame = 0;        // seconds, of its first visit
+    double load = 0, preparing = 0, firstFrame = 0;  // seconds, of its first visit
     long made = 0;                          // by its first frame
   };
   Scene& scene(const std::string& name);
