@@ -112,7 +112,7 @@ void RenderBench::report(std::ostream& out, glm::ivec2 size) const {
   out << "made while drawing (meshes, figures, textures): " << madeOnFirstFrames_ << " on a scene's first frame, "
       << madeLater_ << " on later frames\n";
   double cpu = processCpuSeconds() - cpuAtFirstLoad_;
-  out << "cpu: " << fixed(cpu) << " s over those frames and loads, " << fixed(cpu / wall_) << " of a core\n";
+  out << "cpu: " << fixed(cpu) << " s over those frames, " << fixed(cpu / wall_) << " of a core (scene loads included)\n";
   out << "memory: rss " << statusKb("VmRSS") / 1024 << " MB, peak " << statusKb("VmHWM") / 1024 << " MB\n";
 }
 
