@@ -93,14 +93,16 @@ void FrontEnd::frameDrawn() {
 }
 
 // A scene that has just been built makes everything it will draw, so its first frame makes nothing
-// and costs what any other does.
+// and costs what any other does. One that asked for the next scene while it was built (the news a
+// returning player has seen) is left after one frame: making its pictures would only hold that up.
 void FrontEnd::sceneLoaded(const SceneInfo& scene) {
   auto built = Clock::now();
-  for (GameObject* root : engine_.roots())
-    forEachComponent(*root, [this](const Component& c) {
-      scene_.prepare(c);
-      painter_.prepare(c);
-    });
+  if (!engine_.scenes().loadPending())
+    for (GameObject* root : engine_.roots())
+      forEachComponent(*root, [this](const Component& c) {
+        scene_.prepare(c);
+        painter_.prepare(c);
+      });
   auto now = Clock::now();
   bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
   frameStart_ = now;
