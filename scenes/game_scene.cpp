@@ -269,6 +269,7 @@ class GameSceneBuilder {
       auto& door = g->addComponent<Door>();
       door.closeDoorImage = "door_closed";
       door.openDoorImage = "door_open";
+      sprite.spareSprites = {door.openDoorImage};
       door.soundOpen = audio.clip("door_open");
       door.soundClose = audio.clip("door_close");
     }

@@ -119,6 +119,7 @@ class HudBuilder {
     rule.toggleAuto = &toggleAuto;
     rule.toggleOnSprite = "toggle_on";
     rule.toggleOffSprite = "toggle_off";
+    rule.toggleAutoImage->spareSprites = {rule.toggleOnSprite, rule.toggleOffSprite};
     out_.rule = &rule;
   }
 
@@ -288,6 +289,7 @@ class HudBuilder {
     hud_->soundButtonOff = &off.gameObject();
     hud_->spriteOn = "button_on";
     hud_->spriteOff = "button_off";
+    for (ui::Button* b : {&on, &off}) b->gameObject().getComponent<ui::Image>()->spareSprites = {hud_->spriteOn, hud_->spriteOff};
 
     label(c, "SensitivityLabel", Box::at({0, 0}, {600, 80}, {90, 330}), "Turn speed", 44, palette::chalk).hAlign =
         ui::HAlign::Left;

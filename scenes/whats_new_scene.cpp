@@ -44,7 +44,9 @@ void buildWhatsNew(Engine& e, const News& news) {
   label(c, "Title", Box::at({0.5f, 0}, {900, 90}, {0, 30}), "What's new", 64).vAlign = ui::VAlign::Top;
   auto& version = label(c, "Version", Box::at({1, 0}, {420, 60}, {-40, 40}), "", 30, palette::muted);
   version.hAlign = ui::HAlign::Right;
-  auto& image = picture(c, "Image", Box::at({0, 0.5f}, {640, 480}, {60, -10}), "");
+  // The first page's picture from the start, so the scene's load makes it rather than its first frame.
+  auto& image = picture(c, "Image", Box::at({0, 0.5f}, {640, 480}, {60, -10}),
+                        news.pages.empty() ? "" : news.pages.front().image);
   auto& head = label(c, "Head", Box::at({1, 0.5f}, {780, 90}, {-60, -190}), "", 52);
   head.hAlign = ui::HAlign::Left;
   auto& desc = label(c, "Description", Box::at({1, 0.5f}, {780, 300}, {-60, 20}), "", 36);

@@ -21,8 +21,6 @@
 namespace hp::app {
 
 using Clock = FrontEnd::Clock;
-// Taken during static initialisation, just after the program is loaded: the start of a cold start.
-const Clock::time_point kProgramStart = Clock::now();
 
 namespace {
 
@@ -104,7 +102,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   restorePlace(*window, opt, engine);
   openSoundDevice(engine.system<AudioSystem>());
   engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
-  FrontEnd front(engine, *window, kProgramStart, overrides(opt));
+  FrontEnd front(engine, *window, overrides(opt));
   watcher.away = [&front](bool away) { front.stepAside(away); };
   struct Back {  // the front end goes with this call; the watcher must not reach for it after
     ReplayWatcher& w;

@@ -14,8 +14,6 @@ namespace hp::app {
 // Opens the window, loads the first scene and runs until the engine quits, the window closes, the
 // frame or second budget is spent or `stop` says so. Returns the exit code, or nothing when no
 // window could be opened (the reason is logged and the engine is untouched).
-// Where a cold start is measured from: the program's loading.
-extern const FrontEnd::Clock::time_point kProgramStart;
 // The window `engine`'s display options ask for, within what the command line says.
 WindowConfig windowConfig(const Options& opt, Engine& engine);
 // Frames a second at most: --fps-cap (0: none), else the options' cap, with or without vsync.

@@ -42,10 +42,21 @@ Key keyOf(SDL_Scancode s) {
   }
 }
 
+// Every component on `g` and below it, active or not.
+template <class Fn>
+void forEachComponent(const GameObject& g, const Fn& fn) {
+  for (auto& c : g.components())
+    if (!c->destroyed()) fn(*c);
+  for (const Transform* child : g.transform().children()) forEachComponent(child->gameObject(), fn);
+}
+
+double secondsBetween(FrontEnd::Clock::time_point a, FrontEnd::Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides,
-                   Input* controls)
+FrontEnd::FrontEnd(Engine& engine, Window& window, Overrides overrides, Input* controls)
     : engine_(engine),
       window_(window),
       textures_(engine.paths().dataRoot / "sprites", engine.system<PictureBook>()),
@@ -54,9 +65,9 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
       overrides_(overrides),
       shown_(engine.system<Display>().mode()),
       controls_(controls),
-      programStart_(programStart),
-      lastSwap_(Clock::now()) {
+      frameStart_(Clock::now()) {
   if (!controls_) engine.onDraw = [this] { frameDrawn(); };
+  loadListener_ = engine.scenes().sceneLoaded.subscribe([this](const SceneInfo& s) { sceneLoaded(s); });
   engine.screen.gameViewSize = [this]() -> std::optional<Vec2> { return Vec2(window_.drawableSize()); };
   engine.screen.capture = [this](const std::filesystem::path& file, Engine::CaptureDone done) {
     capture(file, std::move(done));  // written once this frame is drawn
@@ -67,6 +78,7 @@ FrontEnd::FrontEnd(Engine& engine, Window& window, Clock::time_point programStar
 }
 
 FrontEnd::~FrontEnd() {
+  engine_.scenes().sceneLoaded.unsubscribe(loadListener_);
   engine_.onDraw = nullptr;
   engine_.screen = {};
 }
@@ -79,14 +91,11 @@ void FrontEnd::frameDrawn() {
   writeCaptures();  // while minimised each fails at once rather than waiting for a frame that may not come
   if (shown) window_.swap();
   auto now = Clock::now();
-  double seconds = std::chrono::duration<double>(now - lastSwap_).count();
-  if (swaps_++ == 0)
-    bench_.firstSwap();
-  else
-    bench_.frame(seconds);
-  bench_.sceneDrawn(engine_.scenes().activeScene().name, std::chrono::duration<double>(now - programStart_).count());
+  double seconds = secondsBetween(frameStart_, now);
+  bench_.frame(engine_.scenes().activeScene().name, seconds, made() - madeAtFrameStart_);
   overlay_.record(float(seconds));
-  lastSwap_ = now;
+  frameStart_ = now;
+  madeAtFrameStart_ = made();
   textures_.prepareAhead();  // one picture a frame, once the first frame is on screen
   takeEvents();
   applyDisplayMode();
@@ -105,6 +114,23 @@ void FrontEnd::applyDisplayMode() {
 // windowed one it will return to.
 void FrontEnd::keepPlace() {
   if (overrides_.keepPlace && !window_.fullscreen()) PlayerOptions::keepPlace(engine_.prefs(), window_.area());
+}
+
+// A scene that has just been built makes everything it will draw, so its first frame makes nothing
+// and costs what any other does. One that asked for the next scene while it was built (the news a
+// returning player has seen) is left after one frame: making its pictures would only hold that up.
+void FrontEnd::sceneLoaded(const SceneInfo& scene) {
+  auto built = Clock::now();
+  if (!engine_.scenes().loadPending())
+    for (GameObject* root : engine_.roots())
+      forEachComponent(*root, [this](const Component& c) {
+        scene_.prepare(c);
+        painter_.prepare(c);
+      });
+  auto now = Clock::now();
+  bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
+  frameStart_ = now;
+  madeAtFrameStart_ = made();
 }
 
 void FrontEnd::draw(glm::ivec2 size) {

@@ -32,10 +32,9 @@ class FrontEnd {
     bool noVsync = false;    // the swaps never wait for the display
     bool keepPlace = true;   // the window's place is the player's to keep (no --window-size)
   };
-  // `programStart` is where the cold start of the benchmark report is measured from.
+  // Before the first scene loads: every scene's load, the first one's too, makes what it draws.
   // Watching a replay, the window's input goes to `controls` (pointer positions in UI pixels).
-  FrontEnd(Engine& engine, Window& window, Clock::time_point programStart, Overrides overrides,
-           Input* controls = nullptr);
+  FrontEnd(Engine& engine, Window& window, Overrides overrides, Input* controls = nullptr);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -57,6 +56,8 @@ class FrontEnd {
 
  private:
   void frameDrawn();
+  void sceneLoaded(const SceneInfo& scene);
+  long made() const { return scene_.made() + long(textures_.count()); }
   void draw(glm::ivec2 size);
   void writeCaptures();
   void takeEvents();
@@ -87,8 +88,9 @@ class FrontEnd {
   };
   std::vector<Capture> captures_;
   Input* controls_ = nullptr;  // watching a replay
-  Clock::time_point programStart_, lastSwap_;
-  long swaps_ = 0;
+  Clock::time_point frameStart_;  // the last swap, or the end of a scene load after it
+  long madeAtFrameStart_ = 0;
+  Event<const SceneInfo&>::Id loadListener_ = 0;
   bool focused_ = true;
   bool minimised_ = false;
   bool captureFailed_ = false;

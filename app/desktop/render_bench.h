@@ -1,9 +1,9 @@
 #pragma once
 // The --bench-render report: how long frames take to draw and swap, how much processor time they
-// took, and how fast the first one came.
+// took, how long each scene took to load and how soon after the process started each was first drawn.
+#include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -12,20 +12,45 @@ namespace hp::app {
 
 class RenderBench {
  public:
-  // The first swap: the frames are counted from here.
-  void firstSwap();
-  // Every swap after the first: seconds since the previous one.
-  void frame(double seconds) { frames_.push_back(seconds); }
-  // The first drawn frame of each scene, seconds after the program started (the first is the cold start).
-  void sceneDrawn(const std::string& scene, double secondsSinceProgramStart);
-  // Frame times min / median / p99 / max in ms, frames per second, processor time of every thread
-  // over those frames, resident memory, cold starts.
+  // A scene was loaded and made ready to draw, `seconds` after the swap before it; making what it
+  // draws took the last `preparing` of them.
+  void loaded(const std::string& scene, double seconds, double preparing);
+  // A frame of `scene` was swapped, `seconds` after the swap or load before it; drawing it made
+  // `made` meshes, figures and textures (nothing, when its scene's load made them all).
+  void frame(const std::string& scene, double seconds, long made);
+  // Per scene its first frame (when, how long, what it made) and load; frame times min / median / p99
+  // / max in ms with the longest frame's scene and number, frames per second, processor time of
+  // every thread, resident memory.
   void report(std::ostream& out, glm::ivec2 size) const;
 
  private:
+  struct Longest {
+    double seconds = -1;
+    std::string scene;
+    long number = 0;  // 1: the first frame after the scene's load
+    void offer(double s, const std::string& in, long n) {
+      if (s > seconds) *this = {s, in, n};
+    }
+  };
+  struct Scene {
+    std::string name;
+    long frames = 0;  // over all its visits
+    Longest longest;
+    bool drawn = false;
+    std::optional<double> drawnAfterStart;  // seconds after the process started, where the system says
+    double load = 0, preparing = 0, firstFrame = 0;  // seconds, of its first visit
+    long made = 0;                          // by its first frame
+  };
+  Scene& scene(const std::string& name);
+
   std::vector<double> frames_;
-  double cpuAtFirstSwap_ = 0;  // seconds of processor time of the whole process
-  std::vector<std::pair<std::string, double>> firstDrawn_;
+  std::vector<Scene> scenes_;  // in the order they were first loaded
+  std::string current_;
+  long frameInScene_ = 0;
+  Longest longestFrame_, longestLoad_;
+  long madeOnFirstFrames_ = 0, madeLater_ = 0;
+  double cpuAtFirstLoad_ = -1;  // seconds of processor time of the whole process
+  double wall_ = 0;             // seconds of frames and loads since the first load
 };
 
 }  // namespace hp::app

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <stb/stb_image.h>
 
+#include "app/desktop/gl_context.h"
 #include "engine/core/log.h"
 
 namespace hp::app {
@@ -29,11 +30,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  requestGlContext();
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("Hall Pass", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                 config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

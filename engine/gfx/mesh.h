@@ -61,6 +61,7 @@ class MeshRenderer : public Component {
 class SpriteRenderer : public Component {
  public:
   std::string sprite;  // picture name; the front end draws pictures it knows, a coloured quad otherwise
+  std::vector<std::string> spareSprites;  // others game code switches to (a door's open look), made with the scene
   Vec2 size{1, 1};
   Color color;
   bool billboard = true;

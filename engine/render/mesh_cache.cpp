@@ -32,6 +32,7 @@ const CachedMesh& MeshCache::get(const std::shared_ptr<const Mesh>& mesh) {
   Slot& e = entries_[mesh.get()];
   e.source = mesh;
   e.mesh.gpu = upload(*mesh);
+  ++uploads_;
   e.mesh.boundsMin = e.mesh.boundsMax = mesh->positions.empty() ? Vec3{0, 0, 0} : mesh->positions[0];
   for (Vec3 p : mesh->positions) {
     e.mesh.boundsMin = glm::min(e.mesh.boundsMin, p);

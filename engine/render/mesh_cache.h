@@ -1,6 +1,6 @@
 #pragma once
-// GPU copies of the meshes renderers share. A mesh is uploaded the first time it is drawn and freed
-// once no renderer holds it any more; meshes are immutable once shared, so a copy never goes stale.
+// GPU copies of the meshes renderers share. A mesh is uploaded as its scene loads (or when first
+// drawn) and freed once no renderer holds it any more; meshes are immutable once shared, so a copy never goes stale.
 #include <memory>
 #include <unordered_map>
 
@@ -22,6 +22,7 @@ class MeshCache {
   // Frees the copies of meshes nobody holds; call once a frame.
   void collect();
   std::size_t size() const { return entries_.size(); }
+  long uploads() const { return uploads_; }  // ever made, freed ones too
 
  private:
   struct Slot {
@@ -29,6 +30,7 @@ class MeshCache {
     CachedMesh mesh;
   };
   std::unordered_map<const Mesh*, Slot> entries_;
+  long uploads_ = 0;
 };
 
 }  // namespace hp::render

@@ -177,7 +177,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures, const FigureKinds& figures)
       sprite_(kQuadVs, kSpriteFs),
       blob_(kQuadVs, kBlobFs),
       vignette_(kScreenVs, kVignetteFs),
-      quad_(unitQuad()) {}
+      quad_(unitQuad()) {
+  warmUp();
+}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -212,13 +214,55 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   glViewport(0, 0, viewport.x, viewport.y);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  blobs_.clear();
+  beginOpaque(view);
+  drawMeshes(scene);
+  drawFigures(engine, scene);
+  beginBlended();
+  drawBlobs(view);
+  drawSprites(scene, view);
+  if (scene.vignette) drawVignette(scene.vignette->color, scene.vignette->intensity, scene.vignette->smoothness);
+  endPasses();
+  meshes_.collect();
+}
+
+// The GL compiles a program for the state it is drawn in only when it first draws: each program
+// draws one pixel here in the state the frame draws it in, so no scene's first frame waits for that.
+void SceneRenderer::warmUp() {
+  glViewport(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const View identity;  // the unit quad covers the one pixel
+  beginOpaque(identity);
+  lit_.set("uModel", glm::mat4(1));
+  lit_.set("uNormalMat", glm::mat3(1));
+  setMaterial(nullptr, false);
+  quad_.draw();
+  beginBlended();
+  blobs_ = {{Vec3{0, 0, 0}, Vec2{0.5f, 0.5f}}};
+  drawBlobs(identity);
+  blobs_.clear();
+  beginSprites(identity);
+  drawSprite(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Color{}, textures_.white());
+  drawVignette(Color{}, 0.5f, 0.5f);
+  endPasses();
+  stats_ = {};
+}
+
+void SceneRenderer::prepare(const Component& c) {
+  if (auto* m = dynamic_cast<const MeshRenderer*>(&c); m && m->mesh) meshes_.get(m->mesh);
+  else if (auto* f = dynamic_cast<const FigureRenderer*>(&c)) figureModel(*f);
+  else if (auto* sp = dynamic_cast<const SpriteRenderer*>(&c)) {
+    textures_.get(sp->sprite);
+    for (const std::string& spare : sp->spareSprites) textures_.get(spare);
+  }
+}
+
+void SceneRenderer::beginOpaque(const View& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-
-  blobs_.clear();
   lit_.use();
   lit_.set("uViewProj", view.viewProj);
   lit_.set("uToLight", glm::normalize(kToLight));
@@ -227,19 +271,18 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   lit_.set("uEye", view.eye);
   lit_.set("uFog", kSky);
   lit_.set("uFogRange", kFogRange);
-  drawMeshes(scene);
-  drawFigures(engine, scene);
+}
 
+void SceneRenderer::beginBlended() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBlobs(view);
-  drawSprites(scene, view);
+}
+
+void SceneRenderer::endPasses() {
   glDepthMask(GL_TRUE);
-  if (scene.vignette) drawVignette(*scene.vignette);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-  meshes_.collect();
 }
 
 void SceneRenderer::setMaterial(const Material* m, bool painted) {
@@ -363,6 +406,18 @@ void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
   for (const SpriteRenderer* s : scene.sprites)
     order.push_back({distance(view.eye, s->transform().transformPoint(s->offset)), s});
   std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });  // far first
+  beginSprites(view);
+  for (auto& [d, s] : order) {
+    glm::mat4 model = glm::rotate(glm::translate(s->transform().localToWorld(), s->offset), glm::radians(s->yaw),
+                                  Vec3{0, 1, 0});
+    Vec3 scale = scaleOf(model);
+    Vec3 ax = s->billboard ? view.right : glm::normalize(Vec3(model[0]));
+    Vec3 ay = s->billboard ? view.up : glm::normalize(Vec3(model[1]));
+    drawSprite(Vec3(model[3]), ax * s->size.x * scale.x, ay * s->size.y * scale.y, s->color, textures_.get(s->sprite));
+  }
+}
+
+void SceneRenderer::beginSprites(const View& view) {
   sprite_.use();
   sprite_.set("uViewProj", view.viewProj);
   sprite_.set("uEye", view.eye);
@@ -370,28 +425,25 @@ void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
   sprite_.set("uFogRange", kFogRange);
   sprite_.set("uTex", 0);
   glActiveTexture(GL_TEXTURE0);
-  for (auto& [d, s] : order) {
-    glm::mat4 model = glm::rotate(glm::translate(s->transform().localToWorld(), s->offset), glm::radians(s->yaw),
-                                  Vec3{0, 1, 0});
-    Vec3 scale = scaleOf(model);
-    Vec3 ax = s->billboard ? view.right : glm::normalize(Vec3(model[0]));
-    Vec3 ay = s->billboard ? view.up : glm::normalize(Vec3(model[1]));
-    sprite_.set("uCentre", Vec3(model[3]));
-    sprite_.set("uAxisX", ax * s->size.x * scale.x);
-    sprite_.set("uAxisY", ay * s->size.y * scale.y);
-    sprite_.set("uColor", glm::vec4(s->color.r, s->color.g, s->color.b, s->color.a));
-    glBindTexture(GL_TEXTURE_2D, textures_.get(s->sprite));
-    quad_.draw();
-    ++stats_.sprites;
-  }
 }
 
-void SceneRenderer::drawVignette(const Vignette& v) {
+void SceneRenderer::drawSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture) {
+  sprite_.set("uCentre", centre);
+  sprite_.set("uAxisX", axisX);
+  sprite_.set("uAxisY", axisY);
+  sprite_.set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  quad_.draw();
+  ++stats_.sprites;
+}
+
+void SceneRenderer::drawVignette(Color color, float intensity, float smoothness) {
+  glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   vignette_.use();
-  vignette_.set("uColor", glm::vec4(v.color.r, v.color.g, v.color.b, 1));
-  vignette_.set("uIntensity", std::clamp(v.intensity, 0.0f, 1.0f));
-  vignette_.set("uSmoothness", std::clamp(v.smoothness, 0.01f, 1.0f));
+  vignette_.set("uColor", glm::vec4(color.r, color.g, color.b, 1));
+  vignette_.set("uIntensity", std::clamp(intensity, 0.0f, 1.0f));
+  vignette_.set("uSmoothness", std::clamp(smoothness, 0.01f, 1.0f));
   quad_.draw();
   glEnable(GL_DEPTH_TEST);
   stats_.vignette = true;

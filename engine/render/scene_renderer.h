@@ -39,6 +39,11 @@ class SceneRenderer {
 
   // Draws into the current framebuffer, `viewport` pixels large.
   void draw(Engine& engine, glm::ivec2 viewport);
+  // Makes what `c` is drawn with (its mesh, figure or picture), so that drawing it later makes nothing.
+  // For every component of a scene as it loads, shown or not yet.
+  void prepare(const Component& c);
+  // Meshes uploaded and figures built so far: a frame that moves this made something while drawing.
+  long made() const { return meshes_.uploads() + long(figureModels_.size()); }
   const DrawStats& stats() const { return stats_; }
   const View& view() const { return view_; }  // of the last draw
 
@@ -69,7 +74,14 @@ class SceneRenderer {
   void drawFigures(Engine& engine, const Scene& scene);
   void drawBlobs(const View& view);
   void drawSprites(const Scene& scene, const View& view);
-  void drawVignette(const Vignette& v);
+  void drawVignette(Color color, float intensity, float smoothness);
+  // The passes of a frame, each setting the state its programs draw in.
+  void beginOpaque(const View& view);
+  void beginBlended();
+  void beginSprites(const View& view);
+  void drawSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture);
+  void endPasses();
+  void warmUp();
   const FigureModel& figureModel(const FigureRenderer& f);
   Motion& animate(const FigureRenderer& f, std::int64_t frame, float dt);
   void setMaterial(const Material* m, bool painted);

@@ -30,6 +30,8 @@ class TextureCache {
   // texture: a screen never shown costs no memory); false when none is left. Called between frames,
   // so the pictures of later screens are read, not painted, when they are first shown.
   bool prepareAhead();
+  // Textures made so far, one a name; they are kept, so a frame that moves this made one.
+  std::size_t count() const { return textures_.size(); }
 
  private:
   GLuint load(const std::string& name);

@@ -112,6 +112,13 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
   bake_.start(fontFile);
 }
 
+void UiPainter::prepare(const Component& c) {
+  if (auto* img = dynamic_cast<const ui::Image*>(&c)) {
+    textures_.get(img->sprite);
+    for (const std::string& spare : img->spareSprites) textures_.get(spare);
+  }
+}
+
 UiPainter::~UiPainter() {
   if (fonts_.empty()) bake_.wait();  // the bake writes into the atlas until it is done
   glDeleteTextures(1, &fontTexture_);

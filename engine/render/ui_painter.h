@@ -13,6 +13,10 @@
 struct ImFont;
 struct ImDrawList;
 
+namespace hp {
+class Component;
+}
+
 namespace hp::render {
 
 class UiPainter {
@@ -22,6 +26,9 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
+  // Makes the picture `c` paints (an image's sprite), so that painting it later makes nothing. For
+  // every component of a scene as it loads, shown or not yet.
+  void prepare(const Component& c);
   // Starts an ImGui frame over a screen of this many pixels, drawn `scale` times as large.
   void beginFrame(glm::ivec2 screen, float dt, Vec2 scale = {1, 1});
   void paint(const std::vector<ui::DrawItem>& items);

@@ -1,6 +1,7 @@
 #pragma once
 // A sprite or a flat colour over the object's rect, optionally only partly filled (gauges, timers).
 #include <string>
+#include <vector>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
@@ -17,6 +18,9 @@ enum class FillMethod {
 class Image : public Graphic {
  public:
   std::string sprite;  // resource name; empty paints the colour alone
+  // Other pictures game code switches this image to (the next page, a toggle's other look): the front
+  // end makes them with the scene, so a switch does not stall the frame it happens in.
+  std::vector<std::string> spareSprites;
   FillMethod fillMethod = FillMethod::None;
 
   float fillAmount() const { return fillAmount_; }
