@@ -37,8 +37,8 @@ class RealGameTest : public ServiceTest {
   }
 
   // The board's entries as the service lists them, once it lists any (or the patience runs out).
-  json firstEntries(const Account& asker) {
-    auto deadline = std::chrono::steady_clock::now() + kVerifying;
+  json firstEntries(const Account& asker, std::chrono::seconds patience) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
     json top;
     while (std::chrono::steady_clock::now() < deadline) {
       top = call("GET", std::string("/v1/leaderboards/") + kEasy + "/top?n=10", asker).body;
@@ -81,7 +81,7 @@ TEST_P(RealGameTest, AWonGameIsVerifiedByTheGameAndShownToAnotherPlayerAndAForge
   c += pastTheLoadingStrip();
   c += startAGame({"ButtonEasy", "ButtonSpeed2"});
   c += {bot(kWinningSeed), waitScene("Finish", kWholeGame), prefs("result"), advance(120),
-        expectLog("to leaderboard BestTime_Easy"), expectLog("game services: a score of leaderboard \"fastest-catch-easy\" is submission")};
+        expectLog("to leaderboard BestTime_Easy")};
   auto game = one.launch(c, false, online);
   json result = game.answer("result")["prefs"];
   ASSERT_EQ(result["Game Result - Is Win"]["value"], 1) << "the bot lost on easy: choose a seed that wins";
@@ -91,7 +91,13 @@ TEST_P(RealGameTest, AWonGameIsVerifiedByTheGameAndShownToAnotherPlayerAndAForge
   json identity = json::parse(identityFile, nullptr, false);
   ASSERT_TRUE(identity.is_object());
   const Account watcher = signUp("Watcher");
-  json entries = firstEntries(watcher);
+  // The score goes out in real time while the results screen's frames run as fast as they can: when
+  // the game quit before the service answered, the score waits in its outbox for the next launch.
+  json entries = firstEntries(watcher, std::chrono::seconds(10));
+  for (auto deadline = std::chrono::steady_clock::now() + kVerifying;
+       entries.empty() && std::chrono::steady_clock::now() < deadline;
+       entries = firstEntries(watcher, std::chrono::seconds(10)))
+    one.launch({waitScene("Menu"), advance(120)}, false, online);
   ASSERT_EQ(entries.size(), 1u) << service->errors();
   EXPECT_EQ(entries[0]["player"], identity["player"]);
   EXPECT_EQ(entries[0]["score"], seconds);
