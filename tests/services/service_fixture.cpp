@@ -193,7 +193,7 @@ void ServiceTest::SetUp() {
 
 std::unique_ptr<ServiceProcess> ServiceTest::start(std::vector<std::string> extra, const std::vector<std::string>& env) {
   std::vector<std::string> args{"--port", "0", "--db", db, "--data-dir", dir.path().string(), "--game",
-                                HP_STAND_IN_VERIFIER, "--data-root", HP_DATA_ROOT, "--threads", "4"};
+                                game, "--data-root", HP_DATA_ROOT, "--threads", "4"};
   if (std::find(extra.begin(), extra.end(), "--workers") == extra.end()) extra.insert(extra.end(), {"--workers", "2"});
   args.insert(args.end(), extra.begin(), extra.end());
   auto s = std::make_unique<ServiceProcess>(args, env);
@@ -231,8 +231,8 @@ Answer ServiceTest::submit(const Player& p, const std::string& board, long long 
   return call("POST", "/v1/scores", p, body.dump());
 }
 
-json ServiceTest::settled(const Player& p, const std::string& submission) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+json ServiceTest::settled(const Player& p, const std::string& submission, std::chrono::seconds patience) {
+  auto deadline = std::chrono::steady_clock::now() + patience;
   json last;
   while (std::chrono::steady_clock::now() < deadline) {
     last = call("GET", "/v1/submissions/" + submission, p).body;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -87,10 +88,12 @@ class ServiceTest : public ::testing::TestWithParam<Backend> {
   // Submits to a board; with a replay for time boards.
   Answer submit(const Player& p, const std::string& board, long long score, const std::string& replay = "",
                 const std::string& request = "");
-  // Asks for the submission's state until it leaves the queue (or 20 s pass).
-  json settled(const Player& p, const std::string& submission);
+  // Asks for the submission's state until it leaves the queue (or `patience` passes).
+  json settled(const Player& p, const std::string& submission,
+               std::chrono::seconds patience = std::chrono::seconds(20));
 
   TempDir dir;
+  std::string game = HP_STAND_IN_VERIFIER;  // the service's --game
   std::string db;  // the --db of this test
   std::unique_ptr<ServiceProcess> service;
 };
