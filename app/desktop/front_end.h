@@ -74,8 +74,8 @@ class FrontEnd {
   Engine& engine_;
   Window& window_;
   render::TextureCache textures_;
+  render::UiPainter painter_;  // first: its fonts bake on a thread while the scene's programs are made
   render::SceneRenderer scene_;
-  render::UiPainter painter_;
   render::DevOverlay overlay_;
   render::DebugShapes shapes_;
   Gamepads gamepads_;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFirstChannels = 16;
 bool gOpen = false;  // the mixer is one per process
+bool gAudioUp = false;  // SDL's audio subsystem, once by this file
 
 // Channel in the low half, a serial in the high half: an id outlives its channel's reuse harmlessly.
 AudioBackend::VoiceId makeVoice(std::uint32_t serial, int channel) {
@@ -30,14 +31,16 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
     error = "the sound device is already open in this process";
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!gAudioUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
+  gAudioUp = true;
   // No allowed changes: SDL converts to the device, so chunks can always be 16-bit stereo at 44100 Hz.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    // SDL's audio is left up for a later try: quitting it waits out the sleep of the thread that
+    // watches for new devices, a tenth of a second of every start on a machine without sound.
     error = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   gOpen = true;
@@ -52,6 +55,7 @@ SdlMixerBackend::~SdlMixerBackend() {
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gOpen = false;
+  gAudioUp = false;
 }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const ClipPtr& clip) {

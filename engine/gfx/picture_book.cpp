@@ -84,6 +84,21 @@ void coverBox(Picture& pic, const Rgba& c, Vec2 lo, Vec2 hi) {
 
 }  // namespace
 
+Picture halved(const Picture& p) {
+  Picture half{std::max(1, p.width / 2), std::max(1, p.height / 2), {}};
+  half.rgba.resize(std::size_t(half.width) * std::size_t(half.height) * 4);
+  auto at = [&](int x, int y) { return &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4]; };
+  unsigned char* out = half.rgba.data();
+  for (int y = 0; y < half.height; ++y) {
+    const int y0 = std::min(2 * y, p.height - 1), y1 = std::min(2 * y + 1, p.height - 1);
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = std::min(2 * x, p.width - 1), x1 = std::min(2 * x + 1, p.width - 1);
+      for (int i = 0; i < 4; ++i) *out++ = (unsigned char)((at(x0, y0)[i] + at(x1, y0)[i] + at(x0, y1)[i] + at(x1, y1)[i] + 2) / 4);
+    }
+  }
+  return half;
+}
+
 void Sheet::line(Rgba c, Vec2 a, Vec2 b, float width) {
   const Vec2 k = aspect();
   Vec2 d = glm::normalize((b - a) * k);

@@ -21,6 +21,10 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
+// The picture at half the size each way (a side of one stays one), each pixel the rounded mean of
+// the two by two it stands for; a last odd row or column is left out. The next level of a mipmap.
+Picture halved(const Picture& p);
+
 struct Rgba {
   float r, g, b, a = 1;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -177,9 +178,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures, const FigureKinds& figures)
       sprite_(kQuadVs, kSpriteFs),
       blob_(kQuadVs, kBlobFs),
       vignette_(kScreenVs, kVignetteFs),
-      quad_(unitQuad()) {
-  warmUp();
-}
+      quad_(unitQuad()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -208,6 +207,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
     log::info("render: no camera in the scene; drawing from a default view");
     warnedNoCamera_ = true;
   }
+  if (!scene.meshes.empty() || !scene.figures.empty() || !scene.sprites.empty() || scene.vignette) warmUp();
   view_ = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
   const View& view = view_;
 
@@ -228,7 +228,10 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
 
 // The GL compiles a program for the state it is drawn in only when it first draws: each program
 // draws one pixel here in the state the frame draws it in, so no scene's first frame waits for that.
+// Done once, for the first scene with anything of this renderer's to draw: screens of only UI (the
+// first ones) do not wait for it.
 void SceneRenderer::warmUp() {
+  if (std::exchange(warm_, true)) return;
   glViewport(0, 0, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const View identity;  // the unit quad covers the one pixel
@@ -254,7 +257,8 @@ void SceneRenderer::prepare(const Component& c) {
   else if (auto* sp = dynamic_cast<const SpriteRenderer*>(&c)) {
     textures_.get(sp->sprite);
     for (const std::string& spare : sp->spareSprites) textures_.get(spare);
-  }
+  } else if (!dynamic_cast<const Vignette*>(&c)) return;
+  warmUp();
 }
 
 void SceneRenderer::beginOpaque(const View& view) {

@@ -97,6 +97,7 @@ class SceneRenderer {
   DrawStats stats_;
   View view_;
   bool warnedNoCamera_ = false;
+  bool warm_ = false;  // warmUp() has run
 };
 
 }  // namespace hp::render

@@ -15,12 +15,22 @@ namespace {
 constexpr std::size_t kMaxSpriteFileBytes = std::size_t(16) << 20;
 constexpr int kMaxSpriteSide = 4096;  // pixels, each way
 
-GLuint makeTexture(int w, int h, const unsigned char* rgba) {
+// The smaller levels are halved here rather than by glGenerateMipmap: a software GL compiles a
+// shader of its own to make them, tens of milliseconds for each new shape of texture.
+GLuint makeTexture(const Picture& pic) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  auto upload = [](int level, const Picture& p) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  };
+  int level = 0;
+  upload(level, pic);
+  Picture smaller;
+  for (const Picture* from = &pic; from->width > 1 || from->height > 1; from = &smaller) {
+    smaller = halved(*from);
+    upload(++level, smaller);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -69,8 +79,7 @@ std::optional<Picture> readSprite(const std::filesystem::path& file) {
 
 TextureCache::TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures)
     : dir_(std::move(spriteDir)), pictures_(pictures) {
-  const unsigned char px[4] = {255, 255, 255, 255};
-  white_ = makeTexture(1, 1, px);
+  white_ = makeTexture(Picture{1, 1, {255, 255, 255, 255}});
 }
 
 TextureCache::~TextureCache() {
@@ -113,7 +122,7 @@ GLuint TextureCache::load(const std::string& name) {
     log::warning("render: no picture " + file.string() + "; sprite \"" + name + "\" drawn as a flat colour");
     return white_;
   }
-  return makeTexture(pic->width, pic->height, pic->rgba.data());
+  return makeTexture(*pic);
 }
 
 }  // namespace hp::render

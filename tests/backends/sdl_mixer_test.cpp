@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "tests/support/audio_clock.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -91,6 +92,23 @@ TEST_F(SoundDevice, ThatCannotOpenLeavesOneLineAndTheClockStillRuns) {
   s.clip = tone(0.5);
   s.play();
   EXPECT_EQ(framesUntilSilent(*engine, s), 30);
+}
+
+// SDL's disk driver starts and then fails to open where it cannot write its file: the device stays
+// closed, and a later try that can write opens it.
+TEST_F(SoundDevice, ThatWouldNotOpenOpensOnALaterTry) {
+  hp::test::TempDir dir;
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  {
+    ScopedEnv file("SDL_DISKAUDIOFILE", (dir.path() / "no_such_folder/sound.raw").c_str());
+    const auto mark = Log::get().mark();
+    EXPECT_FALSE(openSoundDevice(audio));
+    EXPECT_EQ(Log::get().count("audio: no sound device (", mark), 1u);
+    EXPECT_STREQ(audio.backendName(), "silent");
+  }
+  ScopedEnv file("SDL_DISKAUDIOFILE", (dir.path() / "sound.raw").c_str());
+  EXPECT_TRUE(openSoundDevice(audio));
+  EXPECT_STREQ(audio.backendName(), "sdl_mixer");
 }
 
 // On SDL's dummy driver the mixer really runs: a clip reaches the mix, the listener pause holds the

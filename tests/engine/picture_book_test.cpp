@@ -46,4 +46,25 @@ TEST(PictureBook, ShapesCoverTheirPixelsWithSoftEdgesAndBlendOver) {
   EXPECT_GE(soft, 2);  // both sides of the circle partly covered
 }
 
+// The levels a texture's mipmap is made of: every size halves down to one by one, and each pixel is
+// the rounded mean of the ones it stands for, the odd last row or column left out.
+TEST(PictureBook, HalvedPicturesAreTheMeansOfTwoByTwo) {
+  struct Case {
+    int w, h, halfW, halfH;
+  };
+  for (Case c : {Case{512, 384, 256, 192}, Case{96, 128, 48, 64}, Case{5, 3, 2, 1}, Case{1, 7, 1, 3}, Case{2, 1, 1, 1}}) {
+    Picture p{c.w, c.h, std::vector<unsigned char>(std::size_t(c.w) * std::size_t(c.h) * 4, 9)};
+    Picture half = hp::halved(p);
+    EXPECT_EQ(half.width, c.halfW) << c.w << "x" << c.h;
+    EXPECT_EQ(half.height, c.halfH) << c.w << "x" << c.h;
+    EXPECT_EQ(half.rgba, std::vector<unsigned char>(std::size_t(c.halfW) * std::size_t(c.halfH) * 4, 9));
+  }
+  // 3 x 2: the first two columns make the one pixel; the third, odd, is left out.
+  Picture p{3, 2, {0, 10, 200, 255, 1, 20, 200, 255, 99, 99, 99, 99,  //
+                   2, 30, 100, 0, 4, 40, 100, 0, 99, 99, 99, 99}};
+  EXPECT_EQ(hp::halved(p), (Picture{1, 1, {2, 25, 150, 128}}));
+  // A side of one is averaged with itself.
+  EXPECT_EQ(hp::halved(Picture{1, 2, {0, 0, 0, 0, 3, 6, 255, 1}}), (Picture{1, 1, {2, 3, 128, 1}}));
+}
+
 }  // namespace
