@@ -1,8 +1,11 @@
 // "expect": checks one thing about the game and fails with what it found instead. Scripts stop at
-// the first failure; on the control channel it is just an answer.
+// the first failure; on the control channel it is just an answer. "wait_until" runs frames until
+// such a check holds.
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "app/control/commands.h"
 #include "engine/core/log.h"
@@ -77,23 +80,51 @@ void expectLog(Context&, const Request& r) {
     throw CommandError("expected a log line containing '" + text + "' since mark " + std::to_string(since));
 }
 
-Json expect(Context& ctx, const Request& r) {
-  using Check = void (*)(Context&, const Request&);
+using Check = void (*)(Context&, const Request&);
+
+Check chosenCheck(const Request& r) {
   static constexpr std::pair<const char*, Check> kChecks[] = {
       {"scene", expectScene}, {"path", expectWidget}, {"pref", expectPref}, {"log", expectLog}};
-  const std::pair<const char*, Check>* chosen = nullptr;
-  for (auto& c : kChecks) {
-    if (!r.has(c.first)) continue;
+  Check chosen = nullptr;
+  for (auto& [field, check] : kChecks) {
+    if (!r.has(field)) continue;
     if (chosen) throw CommandError("expect checks one thing: give one of 'scene', 'path', 'pref' or 'log'");
-    chosen = &c;
+    chosen = check;
   }
   if (!chosen) throw CommandError("expect needs one of 'scene', 'path', 'pref' or 'log'");
-  chosen->second(ctx, r);
+  return chosen;
+}
+
+Json expect(Context& ctx, const Request& r) {
+  chosenCheck(r)(ctx, r);
   return Json::object();
+}
+
+// What comes from outside (a network answer) arrives in wall time, however fast the frames run: the
+// frames go on, a millisecond apart, until the check holds or `max_seconds` of wall time have passed.
+Json waitUntil(Context& ctx, const Request& r) {
+  const Check check = chosenCheck(r);
+  const double limit = r.number("max_seconds", 10);
+  if (!(limit > 0 && limit <= 120)) throw CommandError("'max_seconds' must be above 0 and at most 120");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+  long ran = 0;
+  for (;;) {
+    try {
+      check(ctx, r);
+      return {{"frames", ran}};
+    } catch (const CommandError&) {
+      if (ctx.finished() || std::chrono::steady_clock::now() >= end) throw;
+    }
+    ran += ctx.runFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace
 
-void addExpectCommand(CommandTable& t) { t["expect"] = expect; }
+void addExpectCommand(CommandTable& t) {
+  t["expect"] = expect;
+  t["wait_until"] = waitUntil;
+}
 
 }  // namespace hp::app::control

@@ -103,25 +103,29 @@ TEST(ServicesChannel, OnlineTheLeaderboardsScreenListsOtherPlayers) {
   dates.setResponse(200, {{"Date", "Mon, 10 Mar 2025 12:00:00 GMT"}});
   hp::test::ServicesStub stub(hp::scenes::loadServicesCatalog(HP_SOURCE_DIR "/data"));
   stub.addScore("fastest-catch-easy", std::string(32, 'b'), "Teacher-bbbb", 42);
-  // The answers come in their own time while the menu runs its frames.
-  const json wait = {{"cmd", "advance"}, {"seconds", 120}};
+  // The answers come in their own wall time, however fast the menu runs its frames.
+  auto waitFor = [](json check) {
+    check["cmd"] = "wait_until";
+    return check;
+  };
   auto answers = control(dir, dates.url(),
                          {{{"cmd", "wait_scene"}, {"name", "WhatsNew"}},
                           call("Canvas_WhatsNew", "UA_Close"),
                           {{"cmd", "wait_scene"}, {"name", "Menu"}},
-                          wait,
-                          expectLog("Login success: True"),
-                          expectLog("Submit achievement result: True message:Success"),
+                          waitFor(expectLog("Login success: True")),
+                          waitFor(expectLog("Submit achievement result: True message:Success")),
+                          {{"cmd", "advance"}, {"seconds", 5}},  // the welcome gift comes up
                           kGiftThanks,
                           {{"cmd", "advance"}, {"seconds", 1}},
                           click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"),
-                          wait,
+                          waitFor({{"path", kLeaderboards + "BestTime_Easy/Recent"}, {"text", "Top: 1. Teacher-bbbb 00:42"}}),
+                          waitFor({{"path", kLeaderboards + "Number_Of_Launches/Best"}, {"text", "Best: 1 (#1)"}}),
                           get(kLeaderboards + "BestTime_Easy/Recent"),
                           get(kLeaderboards + "Number_Of_Launches/Best")},
                          stub.url());
-  ASSERT_EQ(answers.size(), 12u);
-  EXPECT_EQ(answers[10]["text"], "Top: 1. Teacher-bbbb 00:42");
-  EXPECT_EQ(answers[11]["text"], "Best: 1 (#1)") << [&] { std::string r; for (auto& x : stub.requests()) r += x + "\n"; return r; }();
+  ASSERT_EQ(answers.size(), 13u);
+  EXPECT_EQ(answers[11]["text"], "Top: 1. Teacher-bbbb 00:42");
+  EXPECT_EQ(answers[12]["text"], "Best: 1 (#1)") << [&] { std::string r; for (auto& x : stub.requests()) r += x + "\n"; return r; }();
 
   std::ifstream identityFile(dir / "services-identity");
   json identity = json::parse(identityFile, nullptr, false);
