@@ -1,12 +1,16 @@
 // Every screen fits every window: through the real binary's automation channel a first launch walks
-// the news, the menu and each of its panels, the shops, the game services' screens, a game's HUD and
+// the news, the menu and each of its panels (the options and keys pages, the kept replays), the shops, the game services' screens, a game's HUD and
 // windows and the results, and on each asks, at every window size a desktop player may have, where
 // the widgets the player can use lie. Each must lie inside the window and none may overlap another.
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <utility>
 
 #include "scenes/whats_new_scene.h"
 #include "tests/e2e/flow_session.h"
+#include "tests/support/recorded_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,10 +30,12 @@ json screenSize(Size s) { return {{"cmd", "screen_size"}, {"width", s.w}, {"heig
 
 std::string sizeText(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
-// A screen as it stands: which one, and a widget that shows it is really open.
+// A screen as it stands: which one, and the widgets that show it is really open.
 struct Screen {
+  Screen(std::string n, std::string mark) : name(std::move(n)), marks{std::move(mark)} {}
+  Screen(std::string n, std::vector<std::string> m) : name(std::move(n)), marks(std::move(m)) {}
   std::string name;
-  std::string mark;
+  std::vector<std::string> marks;
 };
 
 // The widgets of the screen at every size, asked with ids "<screen> <size>"; the play goes on at 1280 x 720.
@@ -67,8 +73,9 @@ void expectFits(const Screen& screen, Size size, const json& answer) {
   SCOPED_TRACE(screen.name + " at " + sizeText(size));
   ASSERT_EQ(answer.value("window", json()), json::array({size.w, size.h}));
   auto list = boxes(answer);
-  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const Box& b) { return b.path == screen.mark; }))
-      << screen.mark << " is not among the usable widgets: " << answer.dump();
+  for (const std::string& mark : screen.marks)
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const Box& b) { return b.path == mark; }))
+        << mark << " is not among the usable widgets: " << answer.dump();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Box& a = list[i];
     EXPECT_TRUE(a.w > 0 && a.h > 0 && a.x >= -kSlack && a.y >= -kSlack && a.x + a.w <= size.w + kSlack &&
@@ -79,9 +86,19 @@ void expectFits(const Screen& screen, Size size, const json& answer) {
   }
 }
 
+// Six kept games: a full page of the menu's list and a second one.
+void shelveSixGames(const std::filesystem::path& dataDir) {
+  hp::test::TempDir recorded;
+  const auto game = hp::test::recordSelfPlayGame(recorded.path());
+  std::filesystem::create_directories(dataDir / "replays");
+  for (int i = 1; i <= 6; ++i)
+    std::filesystem::copy_file(game, dataDir / "replays" / ("2026010" + std::to_string(i) + "-090000-001-easy-win.hpreplay"));
+}
+
 TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   const std::string news = "Canvas_WhatsNew/Card/", beforeStart = kMenu + "PanelSettingsBeforeStart/Card/",
-                    items = kHud + "InterfaceMenu/Items/";
+                    items = kHud + "InterfaceMenu/Items/", options = kMenu + "PanelSettings/PanelOptions/",
+                    replays = kMenu + "PanelReplays/";
   std::vector<Screen> screens;
   std::vector<json> c{waitScene("WhatsNew")};
   c += measure({"what's new", news + "ButtonNext"}, screens);
@@ -101,6 +118,13 @@ TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   for (int i = 0; i < 3; ++i) {
     c += {click(kMenu + "Main/Buttons/" + openers[i]), advance(1)};
     c += measure(panels[i], screens);
+    if (i == 0) {
+      c += {click(kMenu + "PanelSettings/ButtonOptions"), advance(1)};
+      c += measure({"display & sound", {options + "ToggleFullscreen", options + "SliderEffectsVolume"}}, screens);
+      c += {click(options + "ButtonKeys"), advance(1)};
+      c += measure({"keys", {options + "PanelKeys/ButtonBack"}}, screens);
+      c += {click(options + "PanelKeys/ButtonBack"), click(options + "ButtonBack")};
+    }
     if (i == 1) c.push_back(toggle(kMenu + "PanelControl/ToggleSlider", true));  // the game then shows its slider
     if (i == 2) c.push_back(click(kMenu + "PanelShop/Teleportation/ButtonBuy"));  // for the teleport map
     c += {click(kMenu + "ButtonExit"), advance(1)};
@@ -113,6 +137,11 @@ TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   c += measure({"leaderboards", kServices + "PanelLeaderboards/Card/ButtonClose"}, screens);
   c += {click(kServices + "PanelLeaderboards/Card/ButtonClose"), click(kMenu + "ButtonExit"), advance(1)};
   c += measure({"quit question", kMenu + "ExitConfirmation/ButtonNo"}, screens);
+  c += {click(kMenu + "ExitConfirmation/ButtonNo"), click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1)};
+  c += measure({"replays", {replays + "Row0", replays + "Row4", replays + "ButtonNext"}}, screens);
+  c += {click(replays + "ButtonNext")};
+  c += measure({"replays, second page", {replays + "Row0", replays + "ButtonPrevious"}}, screens);
+  c += {key("Escape"), advance(1), click(kMenu + "ButtonExit"), advance(1)};
   c += {click(kMenu + "ExitConfirmation/ButtonNo"), click(kMenu + "Main/Buttons/ButtonPlay"), advance(1)};
   c += measure({"before the start", beforeStart + "ButtonStart"}, screens);
   c += {click(beforeStart + "ButtonHowToPlay"), advance(1)};
@@ -127,11 +156,12 @@ TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   c += {click(kHud + "ShopWindow/Card/ButtonClose"), click(items + "ButtonTeleportation")};
   c += measure({"teleport map", kHud + "TeleportationMap/Card/Map/Point0"}, screens);
   c += {click(kHud + "TeleportationMap/Card/Map/Point0"), bot(2), waitScene("Finish", kWholeGame), advance(4)};
-  c += measure({"results", "Canvas_Finish/PanelMenu/ButtonMenu"}, screens);
+  c += measure({"results", {"Canvas_Finish/PanelMenu/ButtonMenu", "Canvas_Finish/PanelMenu/ButtonWatchReplay"}}, screens);
   c += {click("Canvas_Finish/PanelMenu/ButtonAchievements")};
   c += measure({"achievements over the results", kServices + "PanelAchievements/Card/ButtonClose"}, screens);
 
   Player player;
+  shelveSixGames(player.dataDir());
   Launch run = player.launch(c);
   for (const Screen& s : screens)
     for (Size size : kSizes) expectFits(s, size, run.answer(s.name + " " + sizeText(size)));
