@@ -156,7 +156,7 @@ TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   c += {click(kHud + "ShopWindow/Card/ButtonClose"), click(items + "ButtonTeleportation")};
   c += measure({"teleport map", kHud + "TeleportationMap/Card/Map/Point0"}, screens);
   c += {click(kHud + "TeleportationMap/Card/Map/Point0"), bot(2), waitScene("Finish", kWholeGame), advance(4)};
-  c += measure({"results", {"Canvas_Finish/PanelMenu/ButtonMenu", "Canvas_Finish/PanelMenu/ButtonWatchReplay"}}, screens);
+  c += measure({"results", std::vector<std::string>{"Canvas_Finish/PanelMenu/ButtonMenu", "Canvas_Finish/PanelMenu/ButtonWatchReplay"}}, screens);
   c += {click("Canvas_Finish/PanelMenu/ButtonAchievements")};
   c += measure({"achievements over the results", kServices + "PanelAchievements/Card/ButtonClose"}, screens);
 
