@@ -203,6 +203,7 @@ void FrontEnd::handle(const SDL_Event& e) {
       if (e.button.button == SDL_BUTTON_LEFT) pointer(PointerPhase::Up, e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION: pointer(PointerPhase::Move, e.motion.x, e.motion.y); break;
+    case SDL_MOUSEWHEEL: wheel(e.wheel); break;
     default: break;
   }
 }
@@ -225,10 +226,20 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
   if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) input().pressKey(k);
 }
 
-void FrontEnd::pointer(PointerPhase phase, int x, int y) {
+Vec2 FrontEnd::viewPoint(int x, int y) {
   Vec2 k = window_.pixelScale();
   if (controls_) k /= uiScale();
-  input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
+  return {float(x) * k.x, float(y) * k.y};
+}
+
+void FrontEnd::pointer(PointerPhase phase, int x, int y) { input().pointer({phase, viewPoint(x, y)}); }
+
+// The wheel turns over where the mouse is; a "natural" scrolling setting flips the sign back.
+void FrontEnd::wheel(const SDL_MouseWheelEvent& e) {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  float notches = float(e.y) * (e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+  if (notches != 0) input().wheel({viewPoint(x, y), notches});
 }
 
 // A minimised window is the app in the background, and restoring it brings the app back (the ad

@@ -64,6 +64,8 @@ class FrontEnd {
   void handle(const SDL_Event& e);
   void key(const SDL_KeyboardEvent& e);
   void pointer(PointerPhase phase, int x, int y);
+  void wheel(const SDL_MouseWheelEvent& e);
+  Vec2 viewPoint(int x, int y);  // window coordinates to the game view's pixels
   void focus(bool focused);
   void minimised(bool on);
   void applyDisplayMode();

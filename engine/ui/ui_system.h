@@ -3,7 +3,8 @@
 //
 // Each frame, beginFrame hands this frame's pointer events to the UI. A press goes to the top-most
 // raycast target under the pointer (see draw_list.h for what is on top) and belongs to the UI until
-// its release, even when nothing on that target handles it. Presses that begin on no raycast target,
+// its release, even when nothing on that target handles it. A wheel turn scrolls the scroll view
+// under the pointer (scroll_view.h). Presses that begin on no raycast target,
 // and hovering outside the UI, are left to the game in unhandledPointerEvents(). After the updates
 // the keys move the focus and click the focused widget (key_focus.h).
 #include <optional>
@@ -52,6 +53,7 @@ class UiSystem : public System {
  private:
   enum class Gesture { None, Ui, Game };
   void route(const PointerEvent& e);
+  void scroll(const WheelEvent& e);
   void press(Vec2 pos, const Hit& hit);
   void release(Vec2 pos, Vec2 delta, bool mayClick);
   template <class Fn>
