@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/desktop/wheel_turn.h"
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/ui_automation.h"
@@ -145,8 +146,7 @@ void FrontEnd::draw(glm::ivec2 size) {
   std::vector<ui::Rect> widgets;
   if (ui) {
     painter_.paint(ui->drawList());
-    if (GameObject* focused = ui->focused())
-      if (auto rect = ui->rectOf(*focused)) painter_.paintFocusRing(*rect);
+    if (auto ring = ui->focusRing()) painter_.paintFocusRing(*ring);
     if (overlay) overlay(ui->screenSize());
     if (overlay_.shown())
       for (const ui::WidgetPlace& w : ui::usableWidgets(engine_)) widgets.push_back(w.rect);
@@ -234,12 +234,8 @@ Vec2 FrontEnd::viewPoint(int x, int y) {
 
 void FrontEnd::pointer(PointerPhase phase, int x, int y) { input().pointer({phase, viewPoint(x, y)}); }
 
-// The wheel turns over where the mouse is; a "natural" scrolling setting flips the sign back.
 void FrontEnd::wheel(const SDL_MouseWheelEvent& e) {
-  int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
-  float notches = float(e.y) * (e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-  if (notches != 0) input().wheel({viewPoint(x, y), notches});
+  if (auto turn = wheelTurn(e, viewPoint(e.mouseX, e.mouseY))) input().wheel(*turn);
 }
 
 // A minimised window is the app in the background, and restoring it brings the app back (the ad

@@ -22,6 +22,7 @@ class ScrollView : public Component {
   // Scrolls the least that shows `row` (screen pixels, where it lies now) wholly, or its top when it
   // is taller than the viewport.
   void reveal(const Rect& row, const Rect& viewport, float scale);
+  void scrollToTop() { offset_ = 0; }
 
   // Whether a row placed at `row` shows in `viewport` (screen pixels).
   static bool shows(const Rect& row, const Rect& viewport);

@@ -34,6 +34,12 @@ std::optional<Rect> UiSystem::rectOf(const GameObject& object) const {
   return p->rect;
 }
 
+std::optional<Rect> UiSystem::focusRing() {
+  GameObject* widget = focused();
+  if (!widget || scrolledOut(*widget, screen_)) return std::nullopt;
+  return rectOf(*widget);
+}
+
 std::vector<DrawItem> UiSystem::drawList() const {
   auto items = collectGraphics(engine_, screen_);
   std::erase_if(items, [](const DrawItem& d) { return d.graphic->color.a <= 0; });

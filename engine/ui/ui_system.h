@@ -44,6 +44,8 @@ class UiSystem : public System {
 
   // The widget the keys act on, for the focus ring and the automation channel; null when none.
   GameObject* focused() { return focus_.focused(engine_, *this); }
+  // Where the focus ring goes: the focused widget's rect; none while a list has it scrolled out of view.
+  std::optional<Rect> focusRing();
   // A click on the object's handlers, as a pointer's press and release on it would end.
   void activate(GameObject& object);
 

@@ -110,4 +110,21 @@ TEST(UiScrollView, TheFocusGoingOutOfViewScrollsItsRowIn) {
   EXPECT_FLOAT_EQ(l.view.offset(), 0);
 }
 
+// The wheel may take the focused row out of view: the focus stays on it, but its ring is not drawn
+// where the row would lie (over the widget under the list), until the keys bring it back in.
+TEST(UiScrollView, TheRingOfAFocusedRowScrolledOutOfViewIsNotDrawn) {
+  List l;
+  l.e->frame(1.0f / 60);
+  ASSERT_EQ(l.focused(), "Row0");
+  ASSERT_TRUE(l.ui.focusRing());
+  EXPECT_EQ(l.ui.focusRing()->min, (hp::Vec2{100, 100})) << "round Row0, at the top of the view";
+  l.turn(-3);
+  EXPECT_EQ(l.focused(), "Row0");
+  EXPECT_FALSE(l.ui.focusRing());
+  l.tap(Key::Down);
+  EXPECT_EQ(l.focused(), "Row1");
+  ASSERT_TRUE(l.ui.focusRing());
+  EXPECT_EQ(l.ui.focusRing()->min.y, 100) << "scrolled back just enough: Row1 at the top of the view";
+}
+
 }  // namespace
