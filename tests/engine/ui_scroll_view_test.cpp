@@ -29,17 +29,6 @@ struct List : hp::test::UiWorld {
     e->input().wheel({at, notches});
     e->frame(1.0f / 60);
   }
-  using UiWorld::tap;
-  void tap(Key k) {
-    e->input().pressKey(k);
-    e->frame(1.0f / 60);
-    e->input().releaseKey(k);
-    e->frame(1.0f / 60);
-  }
-  std::string focused() {
-    GameObject* f = ui.focused();
-    return f ? f->name() : "nothing";
-  }
   std::vector<std::string> usable() {
     std::vector<std::string> out;
     for (auto& w : ui::usableWidgets(*e)) out.push_back(w.path);
