@@ -1,6 +1,7 @@
 #include "app/desktop/front_end.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <utility>
 
@@ -127,6 +128,7 @@ void FrontEnd::sceneLoaded(const SceneInfo& scene) {
         scene_.prepare(c);
         painter_.prepare(c);
       });
+  malloc_trim(0);  // what the scene before and this load freed goes back to the system
   auto now = Clock::now();
   bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
   frameStart_ = now;
@@ -135,7 +137,10 @@ void FrontEnd::sceneLoaded(const SceneInfo& scene) {
 
 void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
-  if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
+  if (overlay_.shown()) {
+    if (!shapes_) shapes_ = std::make_unique<render::DebugShapes>();
+    shapes_->draw(engine_, scene_.view());
+  }
   auto* ui = engine_.findSystem<ui::UiSystem>();
   // The game's UI is laid out for the window's size; a watched one keeps the recorded size.
   if (controls_ && ui)
