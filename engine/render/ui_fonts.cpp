@@ -25,22 +25,10 @@ std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path&
   std::vector<ImFont*> fonts;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fontFile, ec)) return fonts;
-  // The file is read once: every size after the first bakes from the first one's copy, which the atlas
-  // owns and frees.
-  void* data = nullptr;
-  int bytes = 0;
   for (float size : kFontSizes) {
     ImFontConfig cfg;
     cfg.OversampleH = size < kOversampleBelow ? 2 : 1;
-    if (!data) {
-      if (!atlas.AddFontFromFileTTF(fontFile.c_str(), size, &cfg, kRanges)) return {};
-      data = atlas.ConfigData.back().FontData;
-      bytes = atlas.ConfigData.back().FontDataSize;
-    } else {
-      cfg.FontDataOwnedByAtlas = false;
-      atlas.AddFontFromMemoryTTF(data, bytes, size, &cfg, kRanges);
-    }
-    fonts.push_back(atlas.Fonts.back());
+    fonts.push_back(atlas.AddFontFromFileTTF(fontFile.c_str(), size, &cfg, kRanges));
   }
   return fonts;
 }
