@@ -1,6 +1,7 @@
 #include "app/desktop/front_end.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <utility>
 
@@ -120,14 +121,19 @@ void FrontEnd::keepPlace() {
 // A scene that has just been built makes everything it will draw, so its first frame makes nothing
 // and costs what any other does. One that asked for the next scene while it was built (the news a
 // returning player has seen) is left after one frame: making its pictures would only hold that up.
+// The pictures the scene does not show are let go of.
 void FrontEnd::sceneLoaded(const SceneInfo& scene) {
   auto built = Clock::now();
-  if (!engine_.scenes().loadPending())
+  if (!engine_.scenes().loadPending()) {
+    textures_.beginScene();
     for (GameObject* root : engine_.roots())
       forEachComponent(*root, [this](const Component& c) {
         scene_.prepare(c);
         painter_.prepare(c);
       });
+    textures_.dropUnasked();
+  }
+  malloc_trim(0);  // what the scene before and this load freed goes back to the system
   auto now = Clock::now();
   bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
   frameStart_ = now;
@@ -136,7 +142,10 @@ void FrontEnd::sceneLoaded(const SceneInfo& scene) {
 
 void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
-  if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
+  if (overlay_.shown()) {
+    if (!shapes_) shapes_ = std::make_unique<render::DebugShapes>();
+    shapes_->draw(engine_, scene_.view());
+  }
   auto* ui = engine_.findSystem<ui::UiSystem>();
   // The game's UI is laid out for the window's size; a watched one keeps the recorded size.
   if (controls_ && ui)

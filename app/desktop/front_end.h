@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/desktop/gamepad.h"
@@ -79,7 +80,8 @@ class FrontEnd {
   render::UiPainter painter_;  // first: its fonts bake on a thread while the scene's programs are made
   render::SceneRenderer scene_;
   render::DevOverlay overlay_;
-  render::DebugShapes shapes_;
+  // Made the first time the overlay is shown: its program is memory the GL keeps for good.
+  std::unique_ptr<render::DebugShapes> shapes_;
   Gamepads gamepads_;
   RenderBench bench_;
   Overrides overrides_;
