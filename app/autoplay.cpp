@@ -56,6 +56,7 @@ GameReport playGame(const std::filesystem::path& dataRoot, const GamePlan& plan,
     if (s.name == "Game") bot = &engine.createObject("TeacherBot").addComponent<bot::TeacherBot>(plan.seed);
   });
   engine.loadFirstScene("Game");
+  if (onFrame) onFrame(engine);
   while (engine.scenes().activeScene().name == "Game" && !engine.quitRequested() &&
          engine.time().time < plan.timeLimit) {
     if (bot) r.steps = bot->steps();

@@ -38,7 +38,8 @@ struct GamePlan {
 };
 
 // Plays one game from a fresh "Game" scene to "Finish" or the limit. Throws DataError for broken data.
-// `onFrame`, when set, sees the engine after every frame (benchmarks time the frames with it).
+// `onFrame`, when set, sees the engine once the game is loaded and after every frame (benchmarks time
+// the frames with it).
 GameReport playGame(const std::filesystem::path& dataRoot, const GamePlan& plan,
                     const std::function<void(Engine&)>& onFrame = {});
 

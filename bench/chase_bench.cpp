@@ -1,10 +1,13 @@
 // Whole bot games of the chase on the school, as the self-play runs them: simulated seconds per
 // wall-clock second on one core, and the spread of one frame's cost (every system and component), on the
-// school and on bigger schools tiled from it.
+// school and on bigger schools tiled from it. A frame's cost is the CPU time of the game's thread, so
+// the other work of a busy machine does not count in it. The frame that ends a game leaves "Game" and
+// builds the next scene: it is a scene load, counted apart as the desktop's benchmark times loads.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -13,7 +16,11 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+double threadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 double percentile(std::vector<double>& v, double p) {
   if (v.empty()) return 0;
@@ -25,16 +32,16 @@ double percentile(std::vector<double>& v, double p) {
 // One game per iteration, seeds 1, 2, ..., on the level that the data folder's tuning names.
 void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, hp::app::GamePlan plan) {
   hp::Log::get().setMinLevel(hp::LogLevel::Warning);
-  std::vector<double> frameUs;
+  std::vector<double> frameUs, loadUs;
   double sim = 0, wallMs = 0;
   long frames = 0;
   for (auto _ : state) {
     ++plan.seed;
-    clock_type::time_point last{};  // none yet: the first sample would hold the scene's build
-    auto report = hp::app::playGame(dataRoot, plan, [&](hp::Engine&) {
-      auto now = clock_type::now();
-      if (last != clock_type::time_point{}) frameUs.push_back(std::chrono::duration<double, std::micro>(now - last).count());
-      last = now;
+    double last = -1;  // first called before the first frame
+    auto report = hp::app::playGame(dataRoot, plan, [&](hp::Engine& engine) {
+      const double now = threadCpuUs();
+      if (last >= 0) (engine.scenes().activeScene().name == "Game" ? frameUs : loadUs).push_back(now - last);
+      last = threadCpuUs();
     });
     sim += report.simSeconds;
     wallMs += report.wallMs;
@@ -45,6 +52,8 @@ void playGames(benchmark::State& state, const std::filesystem::path& dataRoot, h
   state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
   state.counters["frame_p999_us"] = percentile(frameUs, 0.999);
   state.counters["frame_max_us"] = frameUs.empty() ? 0 : *std::max_element(frameUs.begin(), frameUs.end());
+  state.counters["load_p50_us"] = percentile(loadUs, 0.50);
+  state.counters["load_max_us"] = loadUs.empty() ? 0 : *std::max_element(loadUs.begin(), loadUs.end());
   state.counters["frames_per_game"] = double(frames) / double(state.iterations());
 }
 

@@ -89,8 +89,10 @@ GameObject& buildClassroom(Engine& e, bool studentCaught) {
   cam.addComponent<Camera>();
   cam.addComponent<Vignette>().setEnabled(false);
 
+  // Made once per process: the menu and every game's end show the same room.
+  static const std::shared_ptr<const Mesh> mesh = classroomMesh();
   auto& room = e.createObject("Classroom");
-  room.addComponent<MeshRenderer>().mesh = classroomMesh();
+  room.addComponent<MeshRenderer>().mesh = mesh;
   figure(e, "teacher", {-1.6f, 0, 7.5f}, 160);
   figure(e, "student", studentCaught ? Vec3{-0.6f, 0, 7.2f} : Vec3{-5.2f, 0, 6.0f}, studentCaught ? 200 : 250);
   return cam;
