@@ -16,6 +16,7 @@
 #include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/navigation_system.h"
+#include "scenes/npc_builder.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ void BM_NavMeshBuildSchool(benchmark::State& state) {
 BENCHMARK(BM_NavMeshBuildSchool)->Unit(benchmark::kMillisecond);
 
 // A school scene with agents walking back and forth: six between far corners, any more between
-// floor cells drawn at random (the same ones every run).
+// floor cells drawn at random (the same ones every run). Given the school characters' settings, the
+// agents are sized, steered and avoid as data/npc.toml has them, at the wanderer's speed.
 struct Walkers {
   hp::Engine engine{hp::EnginePaths{}, hp::Prefs::inMemory()};
   hp::NavigationSystem& nav = engine.system<hp::NavigationSystem>();
@@ -98,7 +100,7 @@ struct Walkers {
   std::vector<Walker> walkers;
   bool walking = true;  // every agent is on the mesh with a path
 
-  explicit Walkers(int count = 6, bool inCrowd = true) {
+  explicit Walkers(int count = 6, bool inCrowd = true, const hp::scenes::NpcTuning* characters = nullptr) {
     auto& surface = engine.createObject("Level").addComponent<hp::NavMeshSurface>();
     surface.crowdCapacity = count;
     surface.build(schoolInput());
@@ -114,6 +116,7 @@ struct Walkers {
       hp::GameObject& g = engine.createObject("Walker");
       g.transform().setPosition(from);
       auto& a = g.addComponent<hp::NavMeshAgent>();
+      if (characters) hp::scenes::tuneAgent(a, *characters, characters->wandererSpeed);
       a.inCrowd = inCrowd;
       walkers.push_back({&a, {from, to}});
       walking = a.setDestination(to) && a.pathStatus() == hp::NavPathStatus::Complete && walking;
@@ -143,9 +146,11 @@ void BM_CrowdUpdateSixAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdateSixAgents)->Unit(benchmark::kMicrosecond);
 
-// One navigation frame of 4 to 128 agents, in the crowd (sized to hold them all) or walking alone.
+// One navigation frame of 4 to 128 school characters, in the crowd (sized to hold them all) or
+// walking alone.
 void BM_NavigationFrameWithAgents(benchmark::State& state) {
-  Walkers s(int(state.range(0)), state.range(1) != 0);
+  static const hp::scenes::NpcTuning characters = hp::scenes::loadNpcTuning(HP_SOURCE_DIR "/data/npc.toml");
+  Walkers s(int(state.range(0)), state.range(1) != 0, &characters);
   if (!s.walking) state.SkipWithError("an agent has no complete path");
   for (int i = 0; i < 120; ++i) s.keepWalking(), s.nav.afterUpdate(1.0f / 60);
   for (auto _ : state) {

@@ -74,12 +74,7 @@ class NpcBuilder {
     GameObject& g = e_.createObject(name);
     g.transform().setPosition(at);
     auto& agent = g.addComponent<NavMeshAgent>();
-    agent.speed = speed;
-    agent.radius = t_.radius;
-    agent.acceleration = t_.acceleration;
-    agent.angularSpeed = t_.angularSpeed;
-    agent.obstacleAvoidance = t_.avoidance;
-    agent.inCrowd = t_.inCrowd;
+    tuneAgent(agent, t_, speed);
     agent.height = level::kTriggerHeight;
     g.addComponent<FigureRenderer>().kind = figure;
     auto& sensor = movingVolume<SphereCollider>(g, "Npc_Callback");
@@ -197,6 +192,15 @@ class NpcBuilder {
 };
 
 }  // namespace
+
+void tuneAgent(NavMeshAgent& agent, const NpcTuning& tuning, float speed) {
+  agent.speed = speed;
+  agent.radius = tuning.radius;
+  agent.acceleration = tuning.acceleration;
+  agent.angularSpeed = tuning.angularSpeed;
+  agent.obstacleAvoidance = tuning.avoidance;
+  agent.inCrowd = tuning.inCrowd;
+}
 
 NpcTuning loadNpcTuning(const std::filesystem::path& file) {
   DataReader r(file);

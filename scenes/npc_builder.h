@@ -24,6 +24,9 @@ struct NpcTuning {
 // data/npc.toml. Throws DataError "file:line:column: what" for a missing, mistyped or out-of-range value.
 NpcTuning loadNpcTuning(const std::filesystem::path& file);
 
+// Sets an agent up as a school character walking at `speed`: size, steering, avoidance, crowd.
+void tuneAgent(NavMeshAgent& agent, const NpcTuning& tuning, float speed);
+
 // Adds the characters to the scene being built, once its director ("Sing_Game") and HUD
 // ("Canvas_Game") exist; wires them to the director. A character whose route the level leaves out
 // is not built (the soda schoolmate needs a room).
