@@ -44,16 +44,18 @@ Collision ContactTracker::collisionFor(Collider& self, Collider& other, const st
 }
 
 void ContactTracker::update(std::vector<Touch>& touches) {
-  for (Touch& t : touches) {
+  order_.clear();
+  for (std::uint32_t i = 0; i < touches.size(); ++i) {
+    Touch& t = touches[i];
     if (t.a->id() > t.b->id()) {
       std::swap(t.a, t.b);
       t.point.normal = -t.point.normal;
     }
     t.key = {t.a->id(), t.b->id()};
+    order_.push_back({t.key, i});
   }
-  // Not a stable sort, which allocates every step: the touches come in Bullet's order, which is the
-  // same for the same world, so the result still replays.
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  // The keys with their places, small to move; a pair's touches stay in the order they came.
+  std::sort(order_.begin(), order_.end());
   merge(touches);
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
@@ -75,8 +77,8 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     if (!old->ended) merged_.push_back(std::move(*old)), merged_.back().seen = false;
     ++old;
   };
-  for (std::size_t i = 0; i < touches.size();) {
-    const Touch& t = touches[i];
+  for (std::size_t i = 0; i < order_.size();) {
+    const Touch& t = touches[order_[i].second];
     while (old != pairs_.end() && old->key < t.key) keepOld();
     if (old != pairs_.end() && old->key == t.key && !old->ended) {
       merged_.push_back(std::move(*old++));
@@ -88,8 +90,8 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     Pair& p = merged_.back();
     p.seen = true;
     p.contacts.clear();
-    for (; i < touches.size() && touches[i].key == t.key; ++i)
-      if (!p.trigger) p.contacts.push_back(touches[i].point);
+    for (; i < order_.size() && order_[i].first == t.key; ++i)
+      if (!p.trigger) p.contacts.push_back(touches[order_[i].second].point);
   }
   while (old != pairs_.end()) keepOld();
   std::swap(pairs_, merged_);

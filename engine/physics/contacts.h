@@ -56,6 +56,7 @@ class ContactTracker {
   // nothing adds one then, so indices hold until the next update drops the ended ones.
   std::vector<Pair> pairs_;
   std::vector<Pair> merged_;  // reused every step
+  std::vector<std::pair<Key, std::uint32_t>> order_;  // this step's touches by key, reused
   std::size_t live_ = 0;      // pairs not ended
 };
 
