@@ -154,7 +154,7 @@ class TriggerSweep {
   static Side sideOf(const PhysicsLink& l) { return {l.lo, l.hi, ruleOf(l), l.trigger(), &l}; }
   struct Mover {
     PhysicsLink* link;
-    Side now;  // kept in one array with the others' for the sweep
+    Side now;
     Near near;
   };
   void lookAround(Mover& m) const;
@@ -164,6 +164,12 @@ class TriggerSweep {
     std::uint64_t version = 1;
   } statics_;
   std::vector<Mover> movers_;  // by the bounds' low X as the last step left them
+  // This step's bounds of the movers in their order, packed for the sweep.
+  struct Extent {
+    float lo[3], hi[3];
+    std::uint32_t trigger;
+  };
+  std::vector<Extent> extents_;
 };
 
 // Moving objects get bounds a little larger than they are (a tenth of their size, at least kSlack),

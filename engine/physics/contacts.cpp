@@ -1,6 +1,7 @@
 #include "engine/physics/contacts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -44,18 +45,14 @@ Collision ContactTracker::collisionFor(Collider& self, Collider& other, const st
 }
 
 void ContactTracker::update(std::vector<Touch>& touches) {
-  order_.clear();
-  for (std::uint32_t i = 0; i < touches.size(); ++i) {
-    Touch& t = touches[i];
+  for (Touch& t : touches) {
     if (t.a->id() > t.b->id()) {
       std::swap(t.a, t.b);
       t.point.normal = -t.point.normal;
     }
     t.key = {t.a->id(), t.b->id()};
-    order_.push_back({t.key, i});
   }
-  // The keys with their places, small to move; a pair's touches stay in the order they came.
-  std::sort(order_.begin(), order_.end());
+  sortByKey(touches);
   merge(touches);
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
@@ -70,6 +67,30 @@ void ContactTracker::update(std::vector<Touch>& touches) {
   }
 }
 
+// A radix sort over the bytes the ids use, low bytes first and each pass stable, so a pair's touches
+// keep the order they came in. A comparison sort spent most of its time on branches it could not guess.
+void ContactTracker::sortByKey(const std::vector<Touch>& touches) {
+  std::uint64_t used = 0;
+  for (const Touch& t : touches) used |= t.key.first | t.key.second;
+  int bytes = 0;
+  while (bytes < 8 && used >> (8 * bytes)) ++bytes;
+  order_.resize(touches.size());
+  spare_.resize(touches.size());
+  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  for (int pass = 0; pass < 2 * bytes; ++pass) {
+    const int shift = 8 * (pass % bytes);
+    const auto digit = [&](std::uint32_t i) {
+      const Key& k = touches[i].key;
+      return ((pass < bytes ? k.second : k.first) >> shift) & 0xFF;
+    };
+    std::array<std::uint32_t, 257> start{};
+    for (std::uint32_t i : order_) ++start[digit(i) + 1];
+    for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+    for (std::uint32_t i : order_) spare_[start[digit(i)]++] = i;
+    std::swap(order_, spare_);
+  }
+}
+
 void ContactTracker::merge(const std::vector<Touch>& touches) {
   merged_.clear();
   auto old = pairs_.begin();
@@ -78,7 +99,7 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     ++old;
   };
   for (std::size_t i = 0; i < order_.size();) {
-    const Touch& t = touches[order_[i].second];
+    const Touch& t = touches[order_[i]];
     while (old != pairs_.end() && old->key < t.key) keepOld();
     if (old != pairs_.end() && old->key == t.key && !old->ended) {
       merged_.push_back(std::move(*old++));
@@ -90,8 +111,8 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     Pair& p = merged_.back();
     p.seen = true;
     p.contacts.clear();
-    for (; i < order_.size() && order_[i].first == t.key; ++i)
-      if (!p.trigger) p.contacts.push_back(touches[order_[i].second].point);
+    for (; i < order_.size() && touches[order_[i]].key == t.key; ++i)
+      if (!p.trigger) p.contacts.push_back(touches[order_[i]].point);
   }
   while (old != pairs_.end()) keepOld();
   std::swap(pairs_, merged_);

@@ -270,9 +270,22 @@ void TriggerSweep::find(const PhysicsWorld& world, std::vector<ContactTracker::T
     if ((a.trigger || b.trigger) && boundsMeet(a.lo, a.hi, b.lo, b.hi) && mayPair(a.rule, b.rule, world))
       addTouches(*a.link, *b.link, out);
   };
-  for (std::size_t i = 0; i < movers_.size(); ++i)
-    for (std::size_t j = i + 1; j < movers_.size() && movers_[j].now.lo.x() <= movers_[i].now.hi.x(); ++j)
-      tryPair(movers_[i].now, movers_[j].now);
+  extents_.clear();
+  for (const Mover& m : movers_) {
+    const Side& s = m.now;
+    extents_.push_back({{s.lo.x(), s.lo.y(), s.lo.z()}, {s.hi.x(), s.hi.y(), s.hi.z()}, s.trigger});
+  }
+  const std::size_t n = extents_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Extent& a = extents_[i];
+    for (std::size_t j = i + 1; j < n && extents_[j].lo[0] <= a.hi[0]; ++j) {
+      const Extent& b = extents_[j];
+      // Without branches: most of these are apart in Y or Z, in no order a branch could guess.
+      if ((a.trigger | b.trigger) & (a.lo[1] <= b.hi[1]) & (b.lo[1] <= a.hi[1]) & (a.lo[2] <= b.hi[2]) &
+          (b.lo[2] <= a.hi[2]))
+        tryPair(movers_[i].now, movers_[j].now);
+    }
+  }
   for (Mover& m : movers_) {
     const Side& a = m.now;
     const bool inside = a.lo.x() >= m.near.lo.x() && a.lo.y() >= m.near.lo.y() && a.lo.z() >= m.near.lo.z() &&
