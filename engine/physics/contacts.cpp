@@ -67,16 +67,21 @@ void ContactTracker::update(std::vector<Touch>& touches) {
   }
 }
 
-// A radix sort over the bytes the ids use, low bytes first and each pass stable, so a pair's touches
-// keep the order they came in. A comparison sort spent most of its time on branches it could not guess.
+// By key, a pair's touches in the order they came. Many touches go through a radix sort over the
+// bytes in which the ids differ, low bytes first and each pass stable: a comparison sort spent most of
+// its time on branches it could not guess. A few are not worth the passes' counting.
 void ContactTracker::sortByKey(const std::vector<Touch>& touches) {
-  std::uint64_t used = 0;
-  for (const Touch& t : touches) used |= t.key.first | t.key.second;
-  int bytes = 0;
-  while (bytes < 8 && used >> (8 * bytes)) ++bytes;
   order_.resize(touches.size());
-  spare_.resize(touches.size());
   for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  const auto byKey = [&](std::uint32_t x, std::uint32_t y) {
+    return touches[x].key != touches[y].key ? touches[x].key < touches[y].key : x < y;
+  };
+  if (touches.size() < 256) return std::sort(order_.begin(), order_.end(), byKey);
+  std::uint64_t differ = 0;
+  for (const Touch& t : touches) differ |= (t.key.first ^ touches[0].key.first) | (t.key.second ^ touches[0].key.first);
+  int bytes = 0;
+  while (bytes < 8 && differ >> (8 * bytes)) ++bytes;
+  spare_.resize(touches.size());
   for (int pass = 0; pass < 2 * bytes; ++pass) {
     const int shift = 8 * (pass % bytes);
     const auto digit = [&](std::uint32_t i) {

@@ -147,3 +147,39 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriggerOverlap, ::testing::ValuesIn(kOverlaps),
 
 }  // namespace
 }  // namespace hp::test
+
+namespace hp::test {
+namespace {
+
+// A static trigger carried by code (as a zone that follows someone without a body) onto a body that
+// stands still, away again, then back after a wall came and went beside the body.
+TEST(MovedStaticTrigger, EntersAndExitsABodyThatStandsStill) {
+  std::vector<std::string> log;
+  auto e = makeEngine();
+  GameObject& zone = object(*e, "Zone", {-6, 0, 0}, "Zone");
+  addBox(zone, {1, 1, 1}, true);
+  zone.addComponent<ContactLog>(log);
+  GameObject& body = object(*e, "Still", {0, 0, 0}, "Still");
+  addBox(body, {1, 1, 1});
+  addBody(body, true);
+  step(*e, 2);
+  const auto carry = [&](float x) {
+    zone.transform().setPosition({x, 0, 0});
+    step(*e);
+  };
+  carry(-3);
+  carry(0.5f);
+  EXPECT_EQ(log, std::vector<std::string>{"Zone.enter(Still)"});
+  carry(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone.enter(Still)", "Zone.exit(Still)"}));
+  GameObject& wall = object(*e, "Wall", {1.5f, 0, 0}, "Wall");
+  addBox(wall, {1, 1, 1});
+  step(*e);
+  e->destroy(wall);
+  step(*e);
+  carry(0.2f);
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone.enter(Still)", "Zone.exit(Still)", "Zone.enter(Still)"}));
+}
+
+}  // namespace
+}  // namespace hp::test
