@@ -145,12 +145,6 @@ TEST_P(TriggerOverlap, EntersExactlyWhenTheVolumesOverlap) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TriggerOverlap, ::testing::ValuesIn(kOverlaps),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace hp::test
-
-namespace hp::test {
-namespace {
-
 // A static trigger carried by code (as a zone that follows someone without a body) onto a body that
 // stands still, away again, then back after a wall came and went beside the body.
 TEST(MovedStaticTrigger, EntersAndExitsABodyThatStandsStill) {
