@@ -40,10 +40,15 @@ int groupMask(int group);
 struct PhysicsLink {
   std::vector<Collider*> parts;  // a collider of its own: one; a body: its solid colliders in child order
   Rigidbody* body = nullptr;     // the body the object belongs to, if any
+  btCollisionObject* object = nullptr;
+  int group = 0;
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the object's bounds in the world, as the trigger sweep last saw them
   // The collider behind a child index Bullet reports (a triangle index for a mesh).
   Collider* part(int childIndex) const {
     return parts.size() > 1 && childIndex >= 0 && childIndex < int(parts.size()) ? parts[childIndex] : parts.front();
   }
+  bool trigger() const { return group & (kStaticTrigger | kMovingTrigger); }
+  void updateBounds() { object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi); }
 };
 
 // The layer the layer rules see for an object of the physics.
@@ -98,14 +103,73 @@ struct PairFilter final : btOverlapFilterCallback {
   const PhysicsWorld& world;
 };
 
-// Trigger pairs only need to know whether they overlap. They learn it in the near callback, by
-// distance for spheres and by GJK otherwise, and never build a contact manifold, whose penetration
-// search cost more than the rest of a step. Pairs with a concave side go Bullet's own way and are
-// read from their manifolds.
-struct TouchDispatcher final : btCollisionDispatcher {
-  explicit TouchDispatcher(btCollisionConfiguration* config);
-  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
-  std::vector<ContactTracker::Touch> touches;  // this step's: the trigger pairs', then the manifolds'
+// What decides whether two objects may touch: their groups, the layer rules and a body's own parts.
+struct PairRule {
+  int group;
+  int layer;
+  const Rigidbody* body;
+};
+inline PairRule ruleOf(const PhysicsLink& l) { return {l.group, layerOf(l), l.body}; }
+bool mayPair(const PairRule& a, const PairRule& b, const PhysicsWorld& world);
+
+// Triggers stay out of Bullet's world: they only need to know what they overlap, and Bullet's
+// broadphase found their pairs anew each time a sensor left its widened bounds. Each step the moving
+// objects (bodies and the triggers on them) are swept along X against each other, and each meets the
+// static colliders it kept from its last look around, taken again when it leaves the widened bounds
+// it looked from or a static collider came, went or moved. The volumes are tested by distance between
+// their cores (a point, a segment or a box); GJK is left for two boxes nearly touching and for the
+// triangles of meshes.
+class TriggerSweep {
+ public:
+  // Links come with their group set.
+  void add(PhysicsLink& l);
+  void remove(PhysicsLink& l);
+  // A collider's bounds changed: a static one joins the neighbours of the moving objects it now nears.
+  void moved(PhysicsLink& l);
+  template <class Fn>
+  void eachTrigger(const Fn& fn) const {
+    for (PhysicsLink* l : statics_.links)
+      if (l->trigger()) fn(*l);
+    for (const Mover& m : movers_)
+      if (m.link->trigger()) fn(*m.link);
+  }
+  // This step's trigger touches, bodies where the step begins.
+  void find(const PhysicsWorld& world, std::vector<ContactTracker::Touch>& out);
+
+ private:
+  static bool isMoving(const PhysicsLink& l) { return l.group & (kKinematicBody | kDynamicBody | kMovingTrigger); }
+  // The static colliders a moving object may touch while it stays inside `lo`..`hi`.
+  struct Near {
+    btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
+    std::uint64_t version = 0;  // of the static colliders when it looked
+    std::vector<PhysicsLink*> links;
+  };
+  // An object as this step's tests see it.
+  struct Side {
+    btVector3 lo, hi;
+    PairRule rule;
+    bool trigger;
+    const PhysicsLink* link;
+  };
+  static Side sideOf(const PhysicsLink& l) { return {l.lo, l.hi, ruleOf(l), l.trigger(), &l}; }
+  struct Mover {
+    PhysicsLink* link;
+    Side now;
+    Near near;
+  };
+  void lookAround(Mover& m) const;
+  static bool mayNear(const PhysicsLink& mover, const PhysicsLink& fixed, const Near& near);
+  struct {
+    std::vector<PhysicsLink*> links;  // in the order they came
+    std::uint64_t version = 1;
+  } statics_;
+  std::vector<Mover> movers_;  // by the bounds' low X as the last step left them
+  // This step's bounds of the movers in their order, packed for the sweep.
+  struct Extent {
+    float lo[3], hi[3];
+    std::uint32_t trigger;
+  };
+  std::vector<Extent> extents_;
 };
 
 // Moving objects get bounds a little larger than they are (a tenth of their size, at least kSlack),
@@ -134,12 +198,14 @@ inline btDefaultCollisionConstructionInfo poolSizes() {
 struct PhysicsWorld::Bullet {
   explicit Bullet(const PhysicsWorld& w) : filter(w) {}
   btDefaultCollisionConfiguration config{poolSizes()};
-  TouchDispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SlackWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::vector<Collider*> moved;  // colliders of their own whose transform moved since the last step
+  TriggerSweep sweep;  // every collider of its own and every body, triggers included
+  std::vector<ContactTracker::Touch> touches;  // this step's: the triggers', then the manifolds'
   std::uint64_t links = 0;
 };
 

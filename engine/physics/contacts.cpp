@@ -1,6 +1,7 @@
 #include "engine/physics/contacts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -51,9 +52,7 @@ void ContactTracker::update(std::vector<Touch>& touches) {
     }
     t.key = {t.a->id(), t.b->id()};
   }
-  // Not a stable sort, which allocates every step: the touches come in Bullet's order, which is the
-  // same for the same world, so the result still replays.
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  sortByKey(touches);
   merge(touches);
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
@@ -68,6 +67,35 @@ void ContactTracker::update(std::vector<Touch>& touches) {
   }
 }
 
+// By key, a pair's touches in the order they came. Many touches go through a radix sort over the
+// bytes in which the ids differ, low bytes first and each pass stable: a comparison sort spent most of
+// its time on branches it could not guess. A few are not worth the passes' counting.
+void ContactTracker::sortByKey(const std::vector<Touch>& touches) {
+  order_.resize(touches.size());
+  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  const auto byKey = [&](std::uint32_t x, std::uint32_t y) {
+    return touches[x].key != touches[y].key ? touches[x].key < touches[y].key : x < y;
+  };
+  if (touches.size() < 256) return std::sort(order_.begin(), order_.end(), byKey);
+  std::uint64_t differ = 0;
+  for (const Touch& t : touches) differ |= (t.key.first ^ touches[0].key.first) | (t.key.second ^ touches[0].key.first);
+  int bytes = 0;
+  while (bytes < 8 && differ >> (8 * bytes)) ++bytes;
+  spare_.resize(touches.size());
+  for (int pass = 0; pass < 2 * bytes; ++pass) {
+    const int shift = 8 * (pass % bytes);
+    const auto digit = [&](std::uint32_t i) {
+      const Key& k = touches[i].key;
+      return ((pass < bytes ? k.second : k.first) >> shift) & 0xFF;
+    };
+    std::array<std::uint32_t, 257> start{};
+    for (std::uint32_t i : order_) ++start[digit(i) + 1];
+    for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+    for (std::uint32_t i : order_) spare_[start[digit(i)]++] = i;
+    std::swap(order_, spare_);
+  }
+}
+
 void ContactTracker::merge(const std::vector<Touch>& touches) {
   merged_.clear();
   auto old = pairs_.begin();
@@ -75,8 +103,8 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     if (!old->ended) merged_.push_back(std::move(*old)), merged_.back().seen = false;
     ++old;
   };
-  for (std::size_t i = 0; i < touches.size();) {
-    const Touch& t = touches[i];
+  for (std::size_t i = 0; i < order_.size();) {
+    const Touch& t = touches[order_[i]];
     while (old != pairs_.end() && old->key < t.key) keepOld();
     if (old != pairs_.end() && old->key == t.key && !old->ended) {
       merged_.push_back(std::move(*old++));
@@ -88,8 +116,8 @@ void ContactTracker::merge(const std::vector<Touch>& touches) {
     Pair& p = merged_.back();
     p.seen = true;
     p.contacts.clear();
-    for (; i < touches.size() && touches[i].key == t.key; ++i)
-      if (!p.trigger) p.contacts.push_back(touches[i].point);
+    for (; i < order_.size() && touches[order_[i]].key == t.key; ++i)
+      if (!p.trigger) p.contacts.push_back(touches[order_[i]].point);
   }
   while (old != pairs_.end()) keepOld();
   std::swap(pairs_, merged_);

@@ -44,7 +44,9 @@ class ContactTracker {
   };
   static Vec3 velocityOf(const Collider& c);
   static Collision collisionFor(Collider& self, Collider& other, const std::vector<ContactPoint>& contacts, float sign);
-  // Builds this step's pairs from the last step's and the sorted touches, in key order.
+  // Puts the touches' indices in order_ by key.
+  void sortByKey(const std::vector<Touch>& touches);
+  // Builds this step's pairs from the last step's and the touches in order_, in key order.
   void merge(const std::vector<Touch>& touches);
   void enter(std::size_t index);
   void stay(std::size_t index);
@@ -56,6 +58,7 @@ class ContactTracker {
   // nothing adds one then, so indices hold until the next update drops the ended ones.
   std::vector<Pair> pairs_;
   std::vector<Pair> merged_;  // reused every step
+  std::vector<std::uint32_t> order_, spare_;  // this step's touches by key, and room for sorting them
   std::size_t live_ = 0;      // pairs not ended
 };
 

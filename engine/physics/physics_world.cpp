@@ -44,14 +44,15 @@ bool usablePose(Vec3 position, Quat rotation, bool& bad, const std::function<voi
   return ok;
 }
 
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-    return false;
-  const PhysicsLink& a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  const PhysicsLink& b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+bool mayPair(const PairRule& a, const PairRule& b, const PhysicsWorld& world) {
+  if (!(groupMask(a.group) & b.group) || !(groupMask(b.group) & a.group)) return false;
   if (a.body && a.body == b.body) return false;
-  return world.layersTouch(layerOf(a), layerOf(b));
+  return world.layersTouch(a.layer, b.layer);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  return mayPair(ruleOf(linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject))),
+                 ruleOf(linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject))), world);
 }
 
 int layerOf(const PhysicsLink& l) {
@@ -188,8 +189,11 @@ void PhysicsWorld::addStandalone(Collider& c) {
   s.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   volumePose(c, s.scale, s.position, s.rotation);
   s.object->setWorldTransform(toBt(s.position, s.rotation));
-  const int group = c.isTrigger() ? (moving ? kMovingTrigger : kStaticTrigger) : kStaticSolid;
-  bt_->world.addCollisionObject(s.object.get(), group, groupMask(group));
+  s.link.object = s.object.get();
+  s.link.group = c.isTrigger() ? (moving ? kMovingTrigger : kStaticTrigger) : kStaticSolid;
+  s.link.updateBounds();
+  if (!c.isTrigger()) bt_->world.addCollisionObject(s.object.get(), s.link.group, groupMask(s.link.group));
+  bt_->sweep.add(s.link);
   c.transform().watch(s);
 }
 
@@ -199,7 +203,8 @@ void PhysicsWorld::unlink(Collider& c) {
   if (c.slot_->object) {
     c.transform().unwatch(*c.slot_);
     if (c.slot_->listed) std::erase(bt_->moved, &c);
-    bt_->world.removeCollisionObject(c.slot_->object.get());
+    bt_->sweep.remove(c.slot_->link);
+    if (!c.slot_->link.trigger()) bt_->world.removeCollisionObject(c.slot_->object.get());
   } else if (c.body_->slot_) {  // a part of a body's shape; the body rebuilds before the shape goes
     std::erase(c.body_->slot_->link.parts, &c);
     rebuild(*c.body_);
@@ -224,8 +229,10 @@ void PhysicsWorld::attach(Rigidbody& rb) {
   s.compound = std::make_unique<btCompoundShape>(false, 0);
   s.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, s.compound.get()));
   s.body->setUserPointer(&s.link);
+  s.link.object = s.body.get();
   bodies_.push_back(&rb);
   rebuild(rb);
+  bt_->sweep.add(s.link);
   rb.setVelocity(rb.velocity_);
   rb.setAngularVelocity(rb.angularVelocity_);
   relinkMoved();
@@ -235,6 +242,7 @@ void PhysicsWorld::detach(Rigidbody& rb) {
   rb.velocity_ = rb.velocity();
   rb.angularVelocity_ = rb.angularVelocity();
   bt_->world.removeRigidBody(rb.slot_->body.get());
+  bt_->sweep.remove(rb.slot_->link);
   std::erase(bodies_, &rb);
   rb.slot_.reset();  // the parts keep their shapes; relinking gives them to a parent's body or makes them static
   rb.world_ = nullptr;
@@ -266,8 +274,8 @@ void PhysicsWorld::rebuild(Rigidbody& rb) {
   body.setInterpolationWorldTransform(pose);
   body.setFriction(s.link.parts.empty() ? 0.5f : s.link.parts.front()->friction());
   rb.applyMass();
-  const int group = rb.isKinematic() ? kKinematicBody : kDynamicBody;
-  bt_->world.addRigidBody(&body, group, groupMask(group));
+  s.link.group = rb.isKinematic() ? kKinematicBody : kDynamicBody;
+  bt_->world.addRigidBody(&body, s.link.group, groupMask(s.link.group));
   rb.applyMotion();
 }
 
@@ -290,38 +298,39 @@ void PhysicsWorld::readTransforms(float dt) {
     s.position = p;
     s.rotation = q;
     s.object->setWorldTransform(toBt(p, q));
-    bt_->world.refreshAabb(*s.object);
+    s.link.updateBounds();
+    bt_->sweep.moved(s.link);
+    if (!s.link.trigger()) bt_->world.refreshAabb(*s.object);
   }
   moved.clear();
   for (Rigidbody* rb : bodies_) rb->beforeStep(dt);
 }
 
 void PhysicsWorld::collectTouches() {
-  auto& out = bt_->dispatcher.touches;
+  auto& out = bt_->touches;
   btDispatcher& d = bt_->dispatcher;
   for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
     const PhysicsLink& l0 = linkOf(m->getBody0());
     const PhysicsLink& l1 = linkOf(m->getBody1());
-    const bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      // Solids touch within Bullet's contact margin; a trigger needs a real overlap.
-      if (trigger && pt.getDistance() >= 0) continue;
       ContactPoint cp{toVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec3(pt.m_normalWorldOnB),
                       pt.getDistance()};
-      out.push_back({l0.part(pt.m_index0), l1.part(pt.m_index1), trigger, cp});
+      out.push_back({l0.part(pt.m_index0), l1.part(pt.m_index1), false, cp});
     }
   }
 }
 
 void PhysicsWorld::fixedStep(float dt) {
   readTransforms(dt);
-  bt_->dispatcher.touches.clear();
+  bt_->touches.clear();
+  // Where Bullet's own collision pass would see them.
+  bt_->sweep.find(*this, bt_->touches);
   bt_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt: the engine's fixed step is the clock
   for (Rigidbody* rb : bodies_) rb->afterStep();
   collectTouches();
-  contacts_->update(bt_->dispatcher.touches);
+  contacts_->update(bt_->touches);
 }
 
 }  // namespace hp

@@ -59,8 +59,9 @@ class PhysicsWorld final : public System {
   std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kNoLimit,
                                      std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
-  // Whether colliders on these two layers may touch at all (all may, at first). A rule acts on pairs
-  // that come together after it is set: set the rules before the scene is built. A body made of
+  // Whether colliders on these two layers may touch at all (all may, at first). A rule acts on solid
+  // pairs that come together after it is set, and on trigger pairs from the next step: set the rules
+  // before the scene is built. A body made of
   // several colliders counts as on its first collider's layer. Layers outside 0..31 always touch.
   void setLayersTouch(int a, int b, bool touch);
   bool layersTouch(int a, int b) const;

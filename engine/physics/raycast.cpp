@@ -19,22 +19,21 @@ struct RayHit {
   btVector3 normal;
 };
 
-// Collects what the ray may hit: by layer, skipping triggers unless asked. In nearest-only mode each
-// accepted hit shortens the ray, so Bullet reports only closer ones after it.
+// Collects what the ray may hit, by layer. In nearest-only mode each accepted hit shortens the ray, so
+// Bullet reports only closer ones after it.
 class RayCollector final : public btCollisionWorld::RayResultCallback {
  public:
-  RayCollector(std::uint32_t mask, bool hitTriggers, bool all) : mask_(mask), hitTriggers_(hitTriggers), all_(all) {
+  RayCollector(std::uint32_t mask, bool all) : mask_(mask), all_(all) {
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return hitTriggers_ || static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
-  }
+  // Every object of Bullet's world may be hit, whatever its broadphase group.
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = linkOf(r.m_collisionObject).part(child);
-    if (!(layerBit(c->layer()) & mask_) || (c->isTrigger() && !hitTriggers_)) return m_closestHitFraction;
+    if (!(layerBit(c->layer()) & mask_)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // A volume that holds the origin may come back at fraction 0 without a usable normal: not a hit.
@@ -49,7 +48,6 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
 
  private:
   std::uint32_t mask_;
-  bool hitTriggers_;
   bool all_;
 };
 
@@ -61,8 +59,15 @@ std::vector<RaycastHit> PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float
   if (!finite(origin) || !std::isfinite(len) || len < 1e-6f || !(maxDistance > 0)) return {};
   const float reach = std::min(maxDistance, kLongestRay);
   const Vec3 end = origin + direction / len * reach;
-  RayCollector collector(layerMask, hitTriggers, all);
+  RayCollector collector(layerMask, all);
   bt_->world.rayTest(toBt(origin), toBt(end), collector);
+  if (hitTriggers) {  // triggers are not in Bullet's world; there are few of them
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin)), to(btQuaternion::getIdentity(), toBt(end));
+    bt_->sweep.eachTrigger([&](PhysicsLink& l) {
+      btCollisionWorld::rayTestSingle(from, to, l.object, l.object->getCollisionShape(), l.object->getWorldTransform(),
+                                      collector);
+    });
+  }
 
   auto& hits = collector.hits;
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.fraction < b.fraction; });

@@ -208,6 +208,31 @@ TEST(TriggerHandlers, PairsStartingInOneStepArriveInColliderOrderAndReplayTheSam
   EXPECT_EQ(play(), first);
 }
 
+// A crowd: 16 doors and 17 students in one place start 272 pairs in one step (enough for the tracker's
+// sort of many touches), still in collider order. The students come after the doors, so each door
+// pairs with every student before the next door does.
+TEST(TriggerHandlers, ManyPairsStartingInOneStepArriveInColliderOrder) {
+  std::vector<std::string> log;
+  auto e = makeEngine();
+  const auto add = [&](const std::string& name, bool body) {
+    GameObject& g = object(*e, name, {0, 0, 0}, name);
+    addBox(g, {1, 1, 1}, !body);
+    if (body) addBody(g, true);
+    g.addComponent<ContactLog>(log);
+  };
+  for (int i = 0; i < 16; ++i) add("D" + std::to_string(i), false);
+  for (int i = 0; i < 17; ++i) add("S" + std::to_string(i), true);
+  step(*e);
+  std::vector<std::string> expected;
+  for (int d = 0; d < 16; ++d)
+    for (int s = 0; s < 17; ++s) {
+      const std::string door = "D" + std::to_string(d), student = "S" + std::to_string(s);
+      expected.push_back(door + ".enter(" + student + ")");
+      expected.push_back(student + ".enter(" + door + ")");
+    }
+  EXPECT_EQ(log, expected);
+}
+
 // Which overlapping pairs report at all.
 struct PairCase {
   const char* name;
