@@ -46,7 +46,7 @@ const DesktopModule* openDesktopModule(std::string& error) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return open(path, error);
   }
-  error = "no " + places[0].string() + " nor " + places[1].string();
+  error = "no desktop module at " + places[0].string() + " or " + places[1].string();
   return nullptr;
 }
 
