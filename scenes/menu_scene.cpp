@@ -96,14 +96,20 @@ GameObject& buildClassroom(Engine& e, bool studentCaught) {
   return cam;
 }
 
+namespace {
+
+void addClickSound(ui::Button& b, AudioSource& source) {
+  b.onClick.subscribe([s = Ref<AudioSource>(&source), clip = source.engine().system<AudioSystem>().clip("button")] {
+    if (s) s->playOneShot(clip);
+  });
+}
+
+}  // namespace
+
 void addClickSounds(GameObject& root) {
   auto& source = root.addComponent<AudioSource>();
-  auto clip = root.engine().system<AudioSystem>().clip("button");
   auto visit = [&](auto& self, GameObject& g) -> void {
-    if (auto* b = g.getComponent<ui::Button>())
-      b->onClick.subscribe([s = Ref<AudioSource>(&source), clip] {
-        if (s) s->playOneShot(clip);
-      });
+    if (auto* b = g.getComponent<ui::Button>()) addClickSound(*b, source);
     for (Transform* child : g.transform().children()) self(self, child->gameObject());
   };
   visit(visit, root);
@@ -209,11 +215,15 @@ void mainWindow(GameObject& root, Canvas_Menu& menu, SocialManager& social, bool
   if (withReplays) small({"ButtonReplays", "REPLAYS", "UA_OpenReplays"}, menu);
 }
 
-// One game of the list: a button the width of the card, its date, difficulty, result and time in columns.
+constexpr Vec2 kReplayRow{1300, 96};
+constexpr float kReplayRowPitch = 108;  // a row and the gap under it; a wheel notch scrolls one
+
+// One game of the list: a button the width of the list, its date, difficulty, result and time in columns.
 Panel_Replays::Row replayRow(GameObject& parent, Panel_Replays& list, int i) {
-  auto& b = button(parent, "Row" + std::to_string(i), Box::at({0.5f, 0}, {1300, 96}, {0, 140 + 108 * float(i)}), "",
-                   palette::paper);
+  auto& b = button(parent, "Row" + std::to_string(i), Box::at({0.5f, 0}, kReplayRow, {0, kReplayRowPitch * float(i)}),
+                   "", palette::paper);
   onClick(b, list, "UA_Watch(" + std::to_string(i) + ")");
+  if (auto* sound = parent.getComponentInParent<AudioSource>()) addClickSound(b, *sound);
   auto column = [&b](const char* name, float x, float width) -> hp::ui::Text& {
     auto& t = label(b.gameObject(), name, Box::at({0, 0.5f}, {width, 80}, {x, 0}), "", 40);
     t.hAlign = ui::HAlign::Left;
@@ -223,17 +233,18 @@ Panel_Replays::Row replayRow(GameObject& parent, Panel_Replays& list, int i) {
           &column("Time", 1110, 170)};
 }
 
+// Five rows in view; the wheel over the list, or the keys' focus going past its ends, scrolls it.
 void replaysPanel(GameObject& root, Canvas_Menu& menu, const std::filesystem::path& dir) {
   auto& c = card(root, "PanelReplays", {1500, 860}, "REPLAYS");
   auto& list = c.addComponent<Panel_Replays>();
   list.list = [dir] { return keptReplays(dir); };
-  for (int i = 0; i < Panel_Replays::kRowsPerPage; ++i) list.rows[std::size_t(i)] = replayRow(c, list, i);
-  auto& previous = button(c, "ButtonPrevious", Box::at({0.5f, 1}, {300, 110}, {-420, -50}), "<", palette::paper);
-  auto& next = button(c, "ButtonNext", Box::at({0.5f, 1}, {300, 110}, {420, -50}), ">", palette::paper);
-  onClick(previous, list, "UA_PreviousPage");
-  onClick(next, list, "UA_NextPage");
-  list.button_Previous = &previous;
-  list.button_Next = &next;
+  // Clear, so that the wheel turns the list over the gaps between its rows too.
+  const Box fiveRows = Box::at({0.5f, 0}, {kReplayRow.x, 4 * kReplayRowPitch + kReplayRow.y}, {0, 140});
+  auto& rows = panel(c, "List", fiveRows, {0, 0, 0, 0}).gameObject();
+  auto& view = rows.addComponent<ui::ScrollView>();
+  view.step = kReplayRowPitch;
+  list.scroll_List = &view;
+  list.makeRow = [r = Ref<GameObject>(&rows), l = Ref<Panel_Replays>(&list)](int i) { return replayRow(*r, *l, i); };
   list.text_Page = &label(c, "Page", Box::at({0.5f, 1}, {500, 110}, {0, -50}), "", 40, palette::chalk);
   menu.go_PanelReplays = &c;
 }

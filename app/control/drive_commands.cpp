@@ -68,6 +68,13 @@ Json click(Context& ctx, const Request& r) {
   return uiAction(ctx, [&] { return ui::click(ctx.engine, path); });
 }
 
+Json wheel(Context& ctx, const Request& r) {
+  std::string path = r.string("path");
+  double notches = r.number("notches");
+  if (!(std::abs(notches) <= 100)) throw CommandError("'notches' must be between -100 and 100");
+  return uiAction(ctx, [&] { return ui::wheel(ctx.engine, path, float(notches)); });
+}
+
 Json toggle(Context& ctx, const Request& r) {
   std::string path = r.string("path");
   bool on = r.boolean("on");
@@ -191,6 +198,7 @@ void addDriveCommands(CommandTable& t) {
   t["advance"] = advance;
   t["wait_scene"] = waitScene;
   t["click"] = click;
+  t["wheel"] = wheel;
   t["toggle"] = toggle;
   t["slide"] = slide;
   t["drag"] = drag;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <malloc.h>
 #include <iostream>
 #include <thread>
 
@@ -92,6 +93,10 @@ int fpsCap(const Options& opt, Engine& engine) { return opt.fpsCap.value_or(engi
 
 std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::function<bool()>& stop,
                               ReplayWatcher& watcher) {
+  // glibc raises the size it maps blocks from the system at to that of each large block freed, after
+  // which big temporaries (the fonts' bake, pictures read from the cache) come from the heap and their
+  // pages stay with the process. A fixed size gives them back when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   std::string error;
   auto window = Window::open(windowConfig(opt, engine), error);

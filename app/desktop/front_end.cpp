@@ -1,9 +1,11 @@
 #include "app/desktop/front_end.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <utility>
 
+#include "app/desktop/wheel_turn.h"
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/ui_automation.h"
@@ -119,14 +121,19 @@ void FrontEnd::keepPlace() {
 // A scene that has just been built makes everything it will draw, so its first frame makes nothing
 // and costs what any other does. One that asked for the next scene while it was built (the news a
 // returning player has seen) is left after one frame: making its pictures would only hold that up.
+// The pictures the scene does not show are let go of.
 void FrontEnd::sceneLoaded(const SceneInfo& scene) {
   auto built = Clock::now();
-  if (!engine_.scenes().loadPending())
+  if (!engine_.scenes().loadPending()) {
+    textures_.beginScene();
     for (GameObject* root : engine_.roots())
       forEachComponent(*root, [this](const Component& c) {
         scene_.prepare(c);
         painter_.prepare(c);
       });
+    textures_.dropUnasked();
+  }
+  malloc_trim(0);  // what the scene before and this load freed goes back to the system
   auto now = Clock::now();
   bench_.loaded(scene.name, secondsBetween(frameStart_, now), secondsBetween(built, now));
   frameStart_ = now;
@@ -135,7 +142,10 @@ void FrontEnd::sceneLoaded(const SceneInfo& scene) {
 
 void FrontEnd::draw(glm::ivec2 size) {
   scene_.draw(engine_, size);
-  if (overlay_.shown()) shapes_.draw(engine_, scene_.view());
+  if (overlay_.shown()) {
+    if (!shapes_) shapes_ = std::make_unique<render::DebugShapes>();
+    shapes_->draw(engine_, scene_.view());
+  }
   auto* ui = engine_.findSystem<ui::UiSystem>();
   // The game's UI is laid out for the window's size; a watched one keeps the recorded size.
   if (controls_ && ui)
@@ -145,8 +155,7 @@ void FrontEnd::draw(glm::ivec2 size) {
   std::vector<ui::Rect> widgets;
   if (ui) {
     painter_.paint(ui->drawList());
-    if (GameObject* focused = ui->focused())
-      if (auto rect = ui->rectOf(*focused)) painter_.paintFocusRing(*rect);
+    if (auto ring = ui->focusRing()) painter_.paintFocusRing(*ring);
     if (overlay) overlay(ui->screenSize());
     if (overlay_.shown())
       for (const ui::WidgetPlace& w : ui::usableWidgets(engine_)) widgets.push_back(w.rect);
@@ -203,6 +212,7 @@ void FrontEnd::handle(const SDL_Event& e) {
       if (e.button.button == SDL_BUTTON_LEFT) pointer(PointerPhase::Up, e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION: pointer(PointerPhase::Move, e.motion.x, e.motion.y); break;
+    case SDL_MOUSEWHEEL: wheel(e.wheel); break;
     default: break;
   }
 }
@@ -225,10 +235,16 @@ void FrontEnd::key(const SDL_KeyboardEvent& e) {
   if (Key k = keyOf(s); k != Key::None && !(alt && k == Key::Return)) input().pressKey(k);
 }
 
-void FrontEnd::pointer(PointerPhase phase, int x, int y) {
+Vec2 FrontEnd::viewPoint(int x, int y) {
   Vec2 k = window_.pixelScale();
   if (controls_) k /= uiScale();
-  input().pointer({phase, {float(x) * k.x, float(y) * k.y}});
+  return {float(x) * k.x, float(y) * k.y};
+}
+
+void FrontEnd::pointer(PointerPhase phase, int x, int y) { input().pointer({phase, viewPoint(x, y)}); }
+
+void FrontEnd::wheel(const SDL_MouseWheelEvent& e) {
+  if (auto turn = wheelTurn(e, viewPoint(e.mouseX, e.mouseY))) input().wheel(*turn);
 }
 
 // A minimised window is the app in the background, and restoring it brings the app back (the ad

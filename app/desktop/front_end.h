@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/desktop/gamepad.h"
@@ -64,6 +65,8 @@ class FrontEnd {
   void handle(const SDL_Event& e);
   void key(const SDL_KeyboardEvent& e);
   void pointer(PointerPhase phase, int x, int y);
+  void wheel(const SDL_MouseWheelEvent& e);
+  Vec2 viewPoint(int x, int y);  // window coordinates to the game view's pixels
   void focus(bool focused);
   void minimised(bool on);
   void applyDisplayMode();
@@ -77,7 +80,8 @@ class FrontEnd {
   render::UiPainter painter_;  // first: its fonts bake on a thread while the scene's programs are made
   render::SceneRenderer scene_;
   render::DevOverlay overlay_;
-  render::DebugShapes shapes_;
+  // Made the first time the overlay is shown: its program is memory the GL keeps for good.
+  std::unique_ptr<render::DebugShapes> shapes_;
   Gamepads gamepads_;
   RenderBench bench_;
   Overrides overrides_;

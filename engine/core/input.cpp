@@ -35,6 +35,8 @@ void Input::beginFrame() {
   }
   pointer_.swap(pendingPointer_);
   pendingPointer_.clear();
+  wheel_.swap(pendingWheel_);
+  pendingWheel_.clear();
   for (auto& e : pointer_) {
     pointerPos_ = e.position;
     if (e.phase == PointerPhase::Down) pointerHeld_ = true;

@@ -21,6 +21,13 @@ struct PointerEvent {
   Vec2 position;  // screen pixels, origin top-left
 };
 
+// A turn of the mouse wheel over a point: notches up (away from the player) are positive, as the
+// list under it moves back towards its top.
+struct WheelEvent {
+  Vec2 position;  // screen pixels, origin top-left
+  float notches;
+};
+
 class Input {
  public:
   struct KeyEvent {
@@ -38,6 +45,7 @@ class Input {
   void pressKey(Key k) { pendingKeys_.push_back({k, true}); }
   void releaseKey(Key k) { pendingKeys_.push_back({k, false}); }
   void pointer(PointerEvent e) { pendingPointer_.push_back(e); }
+  void wheel(WheelEvent e) { pendingWheel_.push_back(e); }
 
   bool getKey(Key k) const { return held_[int(k)]; }
   bool getKeyDown(Key k) const { return down_[int(k)]; }
@@ -51,6 +59,8 @@ class Input {
   const std::vector<KeyEvent>& keyEvents() const { return keys_; }
   // This frame's pointer events, in order; consumed by the UI first.
   const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
+  // This frame's wheel turns, in order.
+  const std::vector<WheelEvent>& wheelEvents() const { return wheel_; }
   Vec2 pointerPosition() const { return pointerPos_; }
   bool pointerHeld() const { return pointerHeld_; }
 
@@ -61,6 +71,7 @@ class Input {
  private:
   std::vector<KeyEvent> pendingKeys_, keys_;
   std::vector<PointerEvent> pendingPointer_, pointer_;
+  std::vector<WheelEvent> pendingWheel_, wheel_;
   bool held_[int(Key::Count)] = {}, down_[int(Key::Count)] = {}, up_[int(Key::Count)] = {};
   Vec2 pointerPos_{0, 0};
   bool pointerHeld_ = false;

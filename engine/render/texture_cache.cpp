@@ -90,12 +90,22 @@ TextureCache::~TextureCache() {
 
 GLuint TextureCache::get(std::string_view name) {
   if (name.empty()) return white_;
+  if (!asked_.contains(name)) asked_.emplace(name);
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
   std::string key(name);
   GLuint t = load(key);
   textures_.emplace(key, t);
+  ++made_;
   return t;
+}
+
+void TextureCache::dropUnasked() {
+  std::erase_if(textures_, [this](const auto& kv) {
+    if (asked_.contains(kv.first)) return false;
+    if (kv.second != white_) glDeleteTextures(1, &kv.second);
+    return true;
+  });
 }
 
 bool TextureCache::prepareAhead() {

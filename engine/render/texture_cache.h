@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,13 @@ class TextureCache {
   // texture: a screen never shown costs no memory); false when none is left. Called between frames,
   // so the pictures of later screens are read, not painted, when they are first shown.
   bool prepareAhead();
-  // Textures made so far, one a name; they are kept, so a frame that moves this made one.
-  std::size_t count() const { return textures_.size(); }
+  // Textures made so far, one a name, less those let go of; a frame that moves this made one.
+  std::size_t count() const { return made_; }
+  // From now on the names asked for are counted as the next scene's.
+  void beginScene() { asked_.clear(); }
+  // Lets go of the textures the scene begun last has not asked for (a software GL holds each in the
+  // process's memory): the pictures of screens no longer shown. One asked for again is read anew.
+  void dropUnasked();
 
  private:
   GLuint load(const std::string& name);
@@ -39,6 +45,8 @@ class TextureCache {
   std::filesystem::path dir_;
   const PictureBook& pictures_;
   std::map<std::string, GLuint, std::less<>> textures_;
+  std::set<std::string, std::less<>> asked_;  // since beginScene()
+  std::size_t made_ = 0;
   std::optional<std::vector<std::string>> ahead_;  // the book's names not looked at yet, last first
   GLuint white_ = 0;
 };

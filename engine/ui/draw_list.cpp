@@ -6,25 +6,37 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 
 namespace hp::ui {
 
 namespace {
 
-// An object without a layout of its own takes its parent's whole rect.
+const ScrollView* scrollViewOf(const GameObject& g) {
+  const auto* view = g.getComponent<ScrollView>();
+  return view && view->isActiveAndEnabled() ? view : nullptr;
+}
+
+// An object without a layout of its own takes its parent's whole rect; a scroll view's rows move up
+// by its scroll.
 Rect placeChild(const GameObject& g, const Rect& parent, float scale) {
   const auto* layout = g.getComponent<RectLayout>();
-  return layout ? layout->place(parent, scale) : parent;
+  Rect r = layout ? layout->place(parent, scale) : parent;
+  if (const ScrollView* view = g.parent() ? scrollViewOf(*g.parent()) : nullptr) r.min.y -= view->offset() * scale;
+  return r;
 }
 
 void collectTree(GameObject& g, const Rect& rect, float scale, const Canvas& canvas, std::vector<DrawItem>& out) {
   for (Graphic* gr : g.getComponents<Graphic>())
     if (gr->isActiveAndEnabled())
       out.push_back({gr, dynamic_cast<Text*>(gr), dynamic_cast<Image*>(gr), rect, scale, &canvas});
+  const bool clips = scrollViewOf(g) != nullptr;
   for (Transform* t : g.transform().children()) {
     GameObject& child = t->gameObject();
-    if (child.activeInHierarchy()) collectTree(child, placeChild(child, rect, scale), scale, canvas, out);
+    if (!child.activeInHierarchy()) continue;
+    Rect placed = placeChild(child, rect, scale);
+    if (!clips || ScrollView::shows(placed, rect)) collectTree(child, placed, scale, canvas, out);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 
@@ -77,16 +78,24 @@ std::vector<KeyFocus::Spot> KeyFocus::shown(Engine& engine, UiSystem& ui) {
     if (isShownCanvas(*root)) collect(*root, false, all);
   std::vector<Spot> out;
   for (auto [s, gameControl] : all)
-    if (auto rect = ui.rectOf(s->gameObject()); s->interactable() && rect) out.push_back({s, *rect, gameControl});
+    if (auto rect = ui.rectOf(s->gameObject()); s->interactable() && rect)
+      out.push_back({s, *rect, gameControl, scrolledOut(s->gameObject(), ui.screenSize()).has_value()});
   return out;
 }
 
 std::vector<KeyFocus::Spot> KeyFocus::usable(Engine& engine, UiSystem& ui) {
   const Rect screen{{0, 0}, ui.screenSize()};
   std::vector<Spot> out = shown(engine, ui);
-  std::erase_if(out, [&](const Spot& s) {
-    return !screen.contains(s.rect.center()) || ui.hitTest(s.rect.center()).receiver != &s.widget->gameObject();
-  });
+  auto reachable = [&](const Spot& s) {
+    if (auto out = scrolledOut(s.widget->gameObject(), ui.screenSize())) {
+      Vec2 middle = out->viewport.center();
+      auto hit = ui.hitTest(middle);
+      return screen.contains(middle) && hit.graphic &&
+             hit.graphic->gameObject().getComponentInParent<ScrollView>() == out->view;
+    }
+    return screen.contains(s.rect.center()) && ui.hitTest(s.rect.center()).receiver == &s.widget->gameObject();
+  };
+  std::erase_if(out, [&](const Spot& s) { return !reachable(s); });
   return out;
 }
 
@@ -127,6 +136,7 @@ const std::vector<KeyFocus::Spot>& KeyFocus::look(Engine& engine, UiSystem& ui, 
     for (auto s = spots.begin(); s != spots.end(); ++s)
       if (!s->gameControl && (pick == spots.end() || s->widget->focusPriority > pick->widget->focusPriority)) pick = s;
     focused_ = pick == spots.end() ? nullptr : pick->widget;
+    reveal(ui);
   }
   return here();
 }
@@ -144,6 +154,12 @@ void KeyFocus::update(Engine& engine, UiSystem& ui) {
   std::size_t at = 0;
   const std::vector<Spot>& spots = look(engine, ui, at);
   keys(engine, ui, spots, at);
+  reveal(ui);
+}
+
+void KeyFocus::reveal(UiSystem& ui) {
+  if (!focused_) return;
+  if (auto out = scrolledOut(focused_->gameObject(), ui.screenSize())) out->view->reveal(out->row, out->viewport, out->scale);
 }
 
 void KeyFocus::keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots, std::size_t at) {

@@ -10,6 +10,9 @@
 // one over the screen closed) or the focused one can no longer be reached, the focus goes to the
 // screen's first widget: the one with the highest focusPriority, reading order breaking ties.
 //
+// A widget scrolled out of its list's view counts when the list's viewport could be clicked: the
+// arrows and Tab reach it where it would lie, and the list scrolls to show it (scroll_view.h).
+//
 // A game's own controls (under GameControls) are never that first widget: in play nothing has the
 // focus until Tab brings it to one of them, and while one has it Space and the arrows stay the
 // game's (stepping, steering); Tab moves on and Return presses it.
@@ -45,9 +48,10 @@ class KeyFocus {
     Selectable* widget;
     Rect rect;  // screen pixels
     bool gameControl;
+    bool scrolledOut;  // in a row a scroll view has out of view: not drawn, but the keys may go there
   };
-  // Every shown, interactable widget of the shown canvases wherever it lies, covered or not, in
-  // tree order.
+  // Every shown, interactable widget of the shown canvases wherever it lies, covered or not, also
+  // those scrolled out of view, in tree order.
   static std::vector<Spot> shown(Engine& engine, UiSystem& ui);
 
  private:
@@ -58,6 +62,8 @@ class KeyFocus {
   static void readingOrder(std::vector<Spot>& spots);
   // `at` is the focused widget's place in `spots`, or spots.size() when none has the focus.
   void keys(Engine& engine, UiSystem& ui, const std::vector<Spot>& spots, std::size_t at);
+  // Scrolls the list that has the focused widget out of view to show it.
+  void reveal(UiSystem& ui);
 
   Ref<Selectable> focused_;
   std::vector<Ref<Selectable>> usableBefore_;

@@ -101,6 +101,21 @@ UiResult setSlider(Engine& engine, std::string_view path, float value) {
   return kOk;
 }
 
+UiResult wheel(Engine& engine, std::string_view path, float notches) {
+  Target t;
+  if (auto r = reach(engine, path, t); !r) return r;
+  Vec2 at = t.rect.center();
+  auto& ui = engine.system<UiSystem>();
+  if (!Rect{{0, 0}, ui.screenSize()}.contains(at) || !t.rect.contains(at))
+    return fail(inQuotes(path) + " is off screen or has no area");
+  UiSystem::Hit hit = ui.hitTest(at);
+  if (!hit.graphic || !isWithin(hit.graphic->gameObject(), *t.object))
+    return fail(inQuotes(path) + (hit.graphic ? " is covered by " + inQuotes(hit.graphic->gameObject().path())
+                                              : " has no raycast target under its centre"));
+  engine.input().wheel({at, notches});
+  return kOk;
+}
+
 Drag::Drag(Engine& engine, std::string_view path, Vec2 delta, int steps)
     : engine_(engine), delta_(delta), steps_(steps) {
   if (steps < 1) {
@@ -145,6 +160,7 @@ std::vector<WidgetPlace> usableWidgets(Engine& engine) {
   const Vec2 screen = ui.screenSize();
   std::vector<WidgetPlace> out;
   for (const KeyFocus::Spot& s : KeyFocus::shown(engine, ui)) {
+    if (s.scrolledOut) continue;
     Vec2 lo = glm::max(s.rect.min, Vec2{0, 0}), hi = glm::min(s.rect.max(), screen);
     bool outside = hi.x <= lo.x || hi.y <= lo.y;
     if (outside || ui.hitTest(inside(s.rect, (lo + hi) * 0.5f)).receiver == &s.widget->gameObject())

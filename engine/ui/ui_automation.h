@@ -29,6 +29,10 @@ UiResult setToggle(Engine& engine, std::string_view path, bool on);
 // A press and release at the point of the slider that stands for `value` (within its range).
 UiResult setSlider(Engine& engine, std::string_view path, float value);
 
+// A turn of the wheel by `notches` (up positive) over the centre of the object, which must be the
+// part of the screen the player sees there.
+UiResult wheel(Engine& engine, std::string_view path, float notches);
+
 // A drag as a finger makes it: a press at the centre of the object, `steps` moves covering `delta`
 // pixels, and a release where it ended, each in a frame of its own. Steering reads the held pointer
 // once a frame, so a whole drag inside one frame would be over before anything steered.

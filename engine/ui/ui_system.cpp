@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handler.h"
+#include "engine/ui/scroll_view.h"
 
 namespace hp::ui {
 
@@ -33,6 +34,12 @@ std::optional<Rect> UiSystem::rectOf(const GameObject& object) const {
   return p->rect;
 }
 
+std::optional<Rect> UiSystem::focusRing() {
+  GameObject* widget = focused();
+  if (!widget || scrolledOut(*widget, screen_)) return std::nullopt;
+  return rectOf(*widget);
+}
+
 std::vector<DrawItem> UiSystem::drawList() const {
   auto items = collectGraphics(engine_, screen_);
   std::erase_if(items, [](const DrawItem& d) { return d.graphic->color.a <= 0; });
@@ -58,6 +65,15 @@ bool UiSystem::pointerOverUi() const {
 void UiSystem::beginFrame() {
   unhandled_.clear();
   for (const PointerEvent& e : engine_.input().pointerEvents()) route(e);
+  for (const WheelEvent& e : engine_.input().wheelEvents()) scroll(e);
+}
+
+// The wheel scrolls the nearest scroll view above what the pointer is over, as the player sees it.
+void UiSystem::scroll(const WheelEvent& e) {
+  Hit hit = hitTest(e.position);
+  auto* view = hit.graphic ? hit.graphic->gameObject().getComponentInParent<ScrollView>() : nullptr;
+  if (!view || !view->isActiveAndEnabled()) return;
+  if (auto p = placeObject(view->gameObject(), screen_)) view->scrollBy(-e.notches * view->step, p->rect, p->scale);
 }
 
 template <class Fn>

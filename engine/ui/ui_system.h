@@ -3,7 +3,8 @@
 //
 // Each frame, beginFrame hands this frame's pointer events to the UI. A press goes to the top-most
 // raycast target under the pointer (see draw_list.h for what is on top) and belongs to the UI until
-// its release, even when nothing on that target handles it. Presses that begin on no raycast target,
+// its release, even when nothing on that target handles it. A wheel turn scrolls the scroll view
+// under the pointer (scroll_view.h). Presses that begin on no raycast target,
 // and hovering outside the UI, are left to the game in unhandledPointerEvents(). After the updates
 // the keys move the focus and click the focused widget (key_focus.h).
 #include <optional>
@@ -43,6 +44,8 @@ class UiSystem : public System {
 
   // The widget the keys act on, for the focus ring and the automation channel; null when none.
   GameObject* focused() { return focus_.focused(engine_, *this); }
+  // Where the focus ring goes: the focused widget's rect; none while a list has it scrolled out of view.
+  std::optional<Rect> focusRing();
   // A click on the object's handlers, as a pointer's press and release on it would end.
   void activate(GameObject& object);
 
@@ -52,6 +55,7 @@ class UiSystem : public System {
  private:
   enum class Gesture { None, Ui, Game };
   void route(const PointerEvent& e);
+  void scroll(const WheelEvent& e);
   void press(Vec2 pos, const Hit& hit);
   void release(Vec2 pos, Vec2 delta, bool mayClick);
   template <class Fn>

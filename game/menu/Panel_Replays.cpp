@@ -3,42 +3,41 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "game/shell/BestTimes.h"
 #include "game/shell/ReplayViewer.h"
 
-Panel_Replays::Panel_Replays() {
-  expose("UA_PreviousPage", [this] { UA_PreviousPage(); });
-  expose("UA_NextPage", [this] { UA_NextPage(); });
-  for (int i = 0; i < kRowsPerPage; ++i) expose("UA_Watch(" + std::to_string(i) + ")", [this, i] { UA_Watch(i); });
-}
-
 void Panel_Replays::onEnable() {
   _entries = list ? list() : std::vector<Entry>{};
-  _page = 0;
-  _ShowPage();
+  while (_rows.size() < _entries.size()) {
+    int i = int(_rows.size());
+    expose("UA_Watch(" + std::to_string(i) + ")", [this, i] { UA_Watch(i); });
+    _rows.push_back(makeRow(i));
+  }
+  scroll_List->scrollToTop();
+  _ShowList();
 }
 
-int Panel_Replays::_Pages() const { return int((_entries.size() + kRowsPerPage - 1) / kRowsPerPage); }
-
-void Panel_Replays::UA_PreviousPage() {
-  if (_page > 0) --_page;
-  _ShowPage();
-}
-
-void Panel_Replays::UA_NextPage() {
-  if (_page + 1 < _Pages()) ++_page;
-  _ShowPage();
+// The wheel and the keys' focus scroll the list between frames; the count under it follows.
+void Panel_Replays::lateUpdate() {
+  if (_entries.empty()) return;
+  const hp::Vec2 screen = engine().system<hp::ui::UiSystem>().screenSize();
+  std::size_t first = 0, shown = 0;
+  for (std::size_t i = 0; i < _entries.size(); ++i)
+    if (!hp::ui::scrolledOut(_rows[i].button->gameObject(), screen) && shown++ == 0) first = i;
+  text_Page->text = std::to_string(first + 1) + "-" + std::to_string(first + shown) + " / " + std::to_string(_entries.size());
 }
 
 void Panel_Replays::UA_Watch(int row) {
-  std::size_t i = std::size_t(_page) * kRowsPerPage + std::size_t(row);
-  if (row < 0 || i >= _entries.size()) return;
-  std::ifstream in(_entries[i].file, std::ios::binary);
+  if (row < 0 || std::size_t(row) >= _entries.size()) return;
+  const Entry& e = _entries[std::size_t(row)];
+  std::ifstream in(e.file, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), {}};
   if (!in.good() && !in.eof()) {
-    hp::log::warning("replays: cannot read " + _entries[i].file.string());
+    hp::log::warning("replays: cannot read " + e.file.string());
     return;
   }
   ReplayViewer::Watch(bytes);
@@ -56,11 +55,9 @@ std::string Panel_Replays::TimeText(const Entry& e) {
   return e.end == Entry::End::Left ? "--:--" : BestTimes::TimeText(e.hudSeconds);
 }
 
-void Panel_Replays::_ShowPage() {
-  const bool any = !_entries.empty();
-  for (int r = 0; r < kRowsPerPage; ++r) {
-    std::size_t i = std::size_t(_page) * kRowsPerPage + std::size_t(r);
-    Row& row = rows[std::size_t(r)];
+void Panel_Replays::_ShowList() {
+  for (std::size_t i = 0; i < _rows.size(); ++i) {
+    Row& row = _rows[i];
     bool shown = i < _entries.size();
     row.button->gameObject().setActive(shown);
     if (!shown) continue;
@@ -70,7 +67,5 @@ void Panel_Replays::_ShowPage() {
     row.text_Result->text = ResultText(e.end);
     row.text_Time->text = TimeText(e);
   }
-  text_Page->text = any ? std::to_string(_page + 1) + " / " + std::to_string(_Pages()) : kNoneText;
-  button_Previous->setInteractable(_page > 0);
-  button_Next->setInteractable(_page + 1 < _Pages());
+  if (_entries.empty()) text_Page->text = kNoneText;
 }

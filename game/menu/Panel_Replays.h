@@ -1,8 +1,8 @@
 #pragma once
-// The menu's list of the kept replays, a page of rows at a time: each row the game's date,
-// difficulty, result and time, and a click on it plays that game again. The list is read afresh
-// each time the panel opens.
-#include <array>
+// The menu's list of the kept replays, one row a game in a scrolling list: each row the game's
+// date, difficulty, result and time, and a click on it plays that game again. The list is read
+// afresh each time the panel opens, from its top; rows are made as a longer list needs them. Under
+// the list the rows in view and how many there are ("6-10 / 23").
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,11 +10,11 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 
 class Panel_Replays : public hp::Component {
  public:
-  static constexpr int kRowsPerPage = 5;
   static constexpr const char* kNoneText = "No games kept yet: play one!";
 
   struct Entry {
@@ -31,26 +31,23 @@ class Panel_Replays : public hp::Component {
     hp::Ref<hp::ui::Button> button;
     hp::Ref<hp::ui::Text> text_Date, text_Difficulty, text_Result, text_Time;
   };
-  std::array<Row, kRowsPerPage> rows;
-  hp::Ref<hp::ui::Text> text_Page;  // "2 / 3", or kNoneText
-  hp::Ref<hp::ui::Button> button_Previous;
-  hp::Ref<hp::ui::Button> button_Next;
+  // Makes row i in the list, its click bound to UA_Watch(i) (set by the scene).
+  std::function<Row(int)> makeRow;
+  hp::Ref<hp::ui::ScrollView> scroll_List;
+  hp::Ref<hp::ui::Text> text_Page;  // the rows in view, or kNoneText
 
-  Panel_Replays();
   void onEnable() override;
+  void lateUpdate() override;
 
-  void UA_PreviousPage();
-  void UA_NextPage();
-  void UA_Watch(int row);  // a row of the page shown
+  void UA_Watch(int row);
 
   static std::string DifficultyText(int difficulty);
   static std::string ResultText(Entry::End end);
   static std::string TimeText(const Entry& e);
 
  private:
-  void _ShowPage();
-  int _Pages() const;
+  void _ShowList();
 
   std::vector<Entry> _entries;
-  int _page = 0;
+  std::vector<Row> _rows;
 };

@@ -20,8 +20,9 @@ TEST(DesktopBench, ReportNamesFrameTimesMemoryAndColdStart) {
     EXPECT_NE(run.result.out.find(line), std::string::npos) << line << "\n" << run.result.out;
 }
 
-// Through the news, the menu and into a game with its pause menu opened and closed:
-// no frame makes a mesh, a figure or a texture, the first frame of each scene least of all.
+// Through the news, the menu and into a game with its pause menu opened and closed, then back to the
+// menu, whose pictures the game let go of: no frame makes a mesh, a figure or a texture, the first
+// frame of each scene least of all.
 TEST(DesktopBench, EachSceneLoadMakesWhatItsFramesDraw) {
   hp::test::TempDir dir;
   auto script = dir / "game.script";
@@ -39,6 +40,11 @@ TEST(DesktopBench, EachSceneLoadMakesWhatItsFramesDraw) {
                              R"({"cmd":"key","key":"Escape","action":"tap"})",
                              R"({"cmd":"step","frames":3})",
                              R"({"cmd":"key","key":"Escape","action":"tap"})",
+                             R"({"cmd":"step","frames":3})",
+                             R"({"cmd":"key","key":"Escape","action":"tap"})",
+                             R"({"cmd":"step","frames":3})",
+                             R"({"cmd":"click","path":"Canvas_Game/PauseMenu/Card/ButtonExit"})",
+                             R"({"cmd":"wait_scene","name":"Menu"})",
                              R"({"cmd":"step","frames":3})"})
       out << line << '\n';
   }

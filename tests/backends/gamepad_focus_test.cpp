@@ -1,21 +1,26 @@
 // A gamepad player: SDL's virtual controller, pressed as a hand presses a real one, its events read
 // by the desktop's gamepad mapping into the real game (headless, its scenes from the data folder).
 // The pad alone takes a first launch through the news, the menu and a game (the bot plays it) to the
-// results and back to the menu.
+// results and back to the menu, and goes down the menu's list of kept games, which scrolls.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/desktop/gamepad.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "game/bot/teacher_bot.h"
 #include "scenes/registry.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/recorded_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,10 +50,11 @@ class VirtualPad {
 };
 
 struct PadPlayer {
-  PadPlayer() {
+  explicit PadPlayer(std::filesystem::path replaysDir = {}) {
     hp::scenes::GameSetup setup;
     setup.dateUrl = hp::test::LoopbackServer::closedPortUrl();
     setup.ads = "never";  // no full-screen ad between the player and the screens
+    setup.replaysDir = std::move(replaysDir);
     hp::scenes::registerGame(*e, setup);
     e->loadFirstScene("Entry");
   }
@@ -148,6 +154,45 @@ TEST(GamepadFocus, ThePadAloneGoesFromTheNewsThroughAGameToTheResultsAndBackToTh
   ASSERT_TRUE(p.waitScene("Menu", 60));
   p.seconds(1);
   EXPECT_EQ(p.focused(), "Canvas_Menu/Main/Buttons/ButtonPlay");
+}
+
+// Seven kept games, two more than the list shows: the d-pad and the stick take the focus down to the
+// last, and the list scrolls to show each row the focus goes to.
+TEST(GamepadFocus, TheDpadAndTheStickGoDownTheKeptGamesToTheLastAndTheListShowsIt) {
+  hp::test::TempDir replays;
+  PadPlayer p(replays.path());
+  if (!p.pad.attached()) GTEST_SKIP() << "SDL gives no virtual controller here: " << SDL_GetError();
+  hp::test::TempDir recorded;
+  const auto game = hp::test::recordSelfPlayGame(recorded.path());
+  for (int i = 1; i <= 7; ++i)
+    std::filesystem::copy_file(game, replays.path() / ("2026010" + std::to_string(i) + "-090000-001-easy-win.hpreplay"));
+  ASSERT_TRUE(p.waitScene("WhatsNew", 60));
+  for (int page = 0; page < 8 && p.scene() == "WhatsNew"; ++page) p.press(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(p.waitScene("Menu", 60));
+  p.seconds(1);
+  p.press(SDL_CONTROLLER_BUTTON_A);  // thanks for the welcome gift
+  p.seconds(6);                      // the loading strip over the bottom row goes
+  ASSERT_TRUE(hp::ui::click(*p.e, "Canvas_Menu/Main/BottomRow/ButtonReplays"));
+  p.seconds(1);
+  const std::string list = "Canvas_Menu/PanelReplays/List/";
+  auto rowsInView = [&] {
+    std::vector<std::string> out;
+    for (const auto& w : hp::ui::usableWidgets(*p.e))
+      if (w.path.rfind(list, 0) == 0) out.push_back(w.path.substr(list.size()));
+    return out;
+  };
+  auto inView = [&] { return p.e->find("Canvas_Menu/PanelReplays/Page")->getComponent<hp::ui::Text>()->text; };
+  EXPECT_EQ(inView(), "1-5 / 7");
+  ASSERT_EQ(p.focused(), list + "Row0");
+  for (int i = 0; i < 3; ++i) p.press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  for (int i = 0; i < 3; ++i) p.push(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  EXPECT_EQ(p.focused(), list + "Row6");
+  EXPECT_EQ(inView(), "3-7 / 7");
+  EXPECT_EQ(rowsInView(), (std::vector<std::string>{"Row2", "Row3", "Row4", "Row5", "Row6"}));
+  p.push(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  for (int i = 0; i < 5; ++i) p.press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(p.focused(), list + "Row0");
+  EXPECT_EQ(inView(), "1-5 / 7");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ void expectFits(const Screen& screen, Size size, const json& answer) {
   }
 }
 
-// Six kept games: a full page of the menu's list and a second one.
+// Six kept games: one more than the menu's list shows at once.
 void shelveSixGames(const std::filesystem::path& dataDir) {
   hp::test::TempDir recorded;
   const auto game = hp::test::recordSelfPlayGame(recorded.path());
@@ -98,7 +98,7 @@ void shelveSixGames(const std::filesystem::path& dataDir) {
 TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   const std::string news = "Canvas_WhatsNew/Card/", beforeStart = kMenu + "PanelSettingsBeforeStart/Card/",
                     items = kHud + "InterfaceMenu/Items/", options = kMenu + "PanelSettings/PanelOptions/",
-                    replays = kMenu + "PanelReplays/";
+                    replays = kMenu + "PanelReplays/List/";
   std::vector<Screen> screens;
   std::vector<json> c{waitScene("WhatsNew")};
   c += measure({"what's new", news + "ButtonNext"}, screens);
@@ -138,9 +138,9 @@ TEST(FlowLayout, EveryScreenFitsEveryWindowWithNoWidgetOverTheOther) {
   c += {click(kServices + "PanelLeaderboards/Card/ButtonClose"), click(kMenu + "ButtonExit"), advance(1)};
   c += measure({"quit question", kMenu + "ExitConfirmation/ButtonNo"}, screens);
   c += {click(kMenu + "ExitConfirmation/ButtonNo"), click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1)};
-  c += measure({"replays", {replays + "Row0", replays + "Row4", replays + "ButtonNext"}}, screens);
-  c += {click(replays + "ButtonNext")};
-  c += measure({"replays, second page", {replays + "Row0", replays + "ButtonPrevious"}}, screens);
+  c += measure({"replays", {replays + "Row0", replays + "Row4"}}, screens);
+  c += {{{"cmd", "wheel"}, {"path", replays + "Row2"}, {"notches", -1}}};
+  c += measure({"replays, scrolled to the last", {replays + "Row1", replays + "Row5"}}, screens);
   c += {key("Escape"), advance(1), click(kMenu + "ButtonExit"), advance(1)};
   c += {click(kMenu + "ExitConfirmation/ButtonNo"), click(kMenu + "Main/Buttons/ButtonPlay"), advance(1)};
   c += measure({"before the start", beforeStart + "ButtonStart"}, screens);

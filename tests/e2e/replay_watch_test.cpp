@@ -1,7 +1,9 @@
 // Watching replays: the player's controls move the playback where they say (pause, speeds, seeks
 // forward and back, the bar), and it plays on to the game's own end; the results screen's WATCH
-// REPLAY plays the game just ended and the menu's REPLAYS lists the kept games newest first, a page
-// at a time, each playing when chosen; the player comes back to the screen they left.
+// REPLAY plays the game just ended and the menu's REPLAYS lists the kept games newest first, five
+// rows in view that the wheel and the keys scroll, each playing when chosen; the player comes back
+// to the screen they left.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +24,8 @@ using hp::app::Playback;
 
 const std::string kMenu = "Canvas_Menu/";
 const std::string kFinish = "Canvas_Finish/";
-const std::string kList = kMenu + "PanelReplays/";
+const std::string kPanel = kMenu + "PanelReplays/";
+const std::string kList = kPanel + "List/";
 
 // One game of self-play, recorded once for the suite.
 class Watching : public ::testing::Test {
@@ -153,44 +156,82 @@ TEST(WatchReplay, TheResultsButtonPlaysTheGameJustEnded) {
   player.launch(c);
 }
 
-// Shelf names carry the time they were filed: copies of one game under seven of them make two pages.
+// Shelf names carry the time they were filed: copies of one game under seven of them make a list
+// longer than the five rows in view.
 void shelve(const fs::path& replays, const fs::path& game, const std::vector<std::string>& stamps) {
   fs::create_directories(replays);
   for (const auto& s : stamps) fs::copy_file(game, replays / (s + "-easy-win.hpreplay"));
 }
 
+const std::vector<std::string> kSevenStamps{"20260101-090000-001", "20260101-090000-002", "20260102-101500-001",
+                                            "20260103-110000-001", "20260104-120000-001", "20260105-130000-001",
+                                            "20260228-235900-001"};
+
 json rowText(int row, const char* column, const std::string& text) {
   return expectPath(kList + "Row" + std::to_string(row) + "/" + column, {{"text", text}});
 }
 
-TEST_F(Watching, TheMenuListsTheKeptGamesNewestFirstAPageAtATimeAndPlaysTheChosenOne) {
+json inView(const std::string& text) { return expectPath(kPanel + "Page", {{"text", text}}); }
+
+json usable(const std::string& id) { return {{"cmd", "widgets"}, {"id", id}}; }
+
+// The rows of the list the player can use (see and click) in a widgets answer.
+std::vector<std::string> rowsInView(const json& answer) {
+  std::vector<std::string> out;
+  for (const json& w : answer.value("widgets", json::array()))
+    if (std::string path = w.value("path", ""); path.rfind(kList, 0) == 0) out.push_back(path.substr(kList.size()));
+  return out;
+}
+
+using Rows = std::vector<std::string>;
+
+TEST_F(Watching, TheMenuListsTheKeptGamesNewestFirstTheWheelScrollsThemAndTheChosenOnePlays) {
   Player player;
-  shelve(player.dataDir() / "replays", file(),
-         {"20260101-090000-001", "20260101-090000-002", "20260102-101500-001", "20260103-110000-001",
-          "20260104-120000-001", "20260105-130000-001", "20260228-235900-001"});
+  shelve(player.dataDir() / "replays", file(), kSevenStamps);
   std::ofstream(player.dataDir() / "replays" / "20260301-000000-001-easy-win.hpreplay") << "damaged";
   auto c = throughTheNewsAndTheGift();
-  c += {click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1), expectPath(kList + "Page", {{"text", "1 / 2"}}),
+  c += {click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1), inView("1-5 / 7"),
         rowText(0, "Date", "2026-02-28 23:59"), rowText(0, "Difficulty", "EASY"), rowText(0, "Result", "CAUGHT"),
         rowText(0, "Time", recordedTime()), rowText(1, "Date", "2026-01-05 13:00"), rowText(4, "Date", "2026-01-02 10:15"),
-        expectPath(kList + "ButtonPrevious", {{"interactable", false}}), click(kList + "ButtonNext"),
-        expectPath(kList + "Page", {{"text", "2 / 2"}}), rowText(0, "Date", "2026-01-01 09:00"),
-        rowText(1, "Date", "2026-01-01 09:00"), expectPath(kList + "Row2", {{"active", false}}),
-        expectPath(kList + "ButtonNext", {{"interactable", false}}), click(kList + "Row1"),
-        expectLog("replay: watched: {\"match\":true"), expectPath(kList + "Page", {{"text", "2 / 2"}}),
-        // The one exit backs out of the list as out of every panel.
-        key("Escape"), expectPath(kMenu + "PanelReplays", {{"active", false}}),
-        expectPath(kMenu + "ExitConfirmation", {{"active", false}})};
-  player.launch(c);
+        rowText(5, "Date", "2026-01-01 09:00"), rowText(6, "Date", "2026-01-01 09:00"), usable("top"),
+        {{"cmd", "wheel"}, {"path", kList + "Row2"}, {"notches", -1}}, inView("2-6 / 7"), usable("a notch down"),
+        // Over the list the wheel turns it, and stops at the last row.
+        {{"cmd", "wheel"}, {"path", kList.substr(0, kList.size() - 1)}, {"notches", -5}}, inView("3-7 / 7"),
+        usable("the end"), click(kList + "Row6"), expectLog("replay: watched: {\"match\":true"), inView("3-7 / 7"),
+        {{"cmd", "wheel"}, {"path", kList + "Row4"}, {"notches", 1}}, inView("2-6 / 7"),
+        // The one exit backs out of the list as out of every panel; it opens again at its top.
+        key("Escape"), expectPath(kPanel, {{"active", false}}), expectPath(kMenu + "ExitConfirmation", {{"active", false}}),
+        click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1), inView("1-5 / 7")};
+  Launch run = player.launch(c);
+  EXPECT_EQ(rowsInView(run.answer("top")), (Rows{"Row0", "Row1", "Row2", "Row3", "Row4"}));
+  EXPECT_EQ(rowsInView(run.answer("a notch down")), (Rows{"Row1", "Row2", "Row3", "Row4", "Row5"}));
+  EXPECT_EQ(rowsInView(run.answer("the end")), (Rows{"Row2", "Row3", "Row4", "Row5", "Row6"}));
+}
+
+// The keys' focus (the pad's d-pad and stick are the arrows) goes down the whole list, which scrolls
+// to keep the focused row in view, to the last row and back up to the first.
+TEST_F(Watching, TheKeysFocusReachesTheLastKeptGameAndScrollsItIntoView) {
+  Player player;
+  shelve(player.dataDir() / "replays", file(), kSevenStamps);
+  auto c = throughTheNewsAndTheGift();
+  c += {click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1), expectFocus(kList + "Row0")};
+  for (int i = 0; i < 4; ++i) c.push_back(key("Down"));
+  c += {expectFocus(kList + "Row4"), inView("1-5 / 7"), key("Down"), expectFocus(kList + "Row5"), inView("2-6 / 7"),
+        key("Down"), expectFocus(kList + "Row6"), inView("3-7 / 7"), usable("last"), key("Down"),
+        expectFocus(kList + "Row6"), key("Return"), expectLog("replay: watched: {\"match\":true"), key("Up"),
+        key("Up"), key("Up"), expectFocus(kList + "Row3"), inView("3-7 / 7"), key("Up"), key("Up"), key("Up"),
+        expectFocus(kList + "Row0"), inView("1-5 / 7"), usable("first")};
+  Launch run = player.launch(c);
+  EXPECT_EQ(rowsInView(run.answer("last")), (Rows{"Row2", "Row3", "Row4", "Row5", "Row6"}));
+  EXPECT_EQ(rowsInView(run.answer("first")), (Rows{"Row0", "Row1", "Row2", "Row3", "Row4"}));
 }
 
 TEST(WatchReplay, AnEmptyShelfSaysSo) {
   Player player;
   auto c = throughTheNewsAndTheGift();
-  c += {click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1),
-        expectPath(kList + "Page", {{"text", "No games kept yet: play one!"}}),
-        expectPath(kList + "Row0", {{"active", false}})};
-  player.launch(c);
+  c += {click(kMenu + "Main/BottomRow/ButtonReplays"), advance(1), inView("No games kept yet: play one!"),
+        usable("empty")};
+  EXPECT_EQ(rowsInView(player.launch(c).answer("empty")), Rows{});
 }
 
 }  // namespace

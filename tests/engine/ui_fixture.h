@@ -46,6 +46,18 @@ struct UiWorld {
     e->frame(1.0f / 60);
   }
   void tap(Vec2 at) { send({{PointerPhase::Down, at}, {PointerPhase::Up, at}}); }
+  // A key pressed in one frame and let go in the next.
+  void tap(Key k) {
+    e->input().pressKey(k);
+    e->frame(1.0f / 60);
+    e->input().releaseKey(k);
+    e->frame(1.0f / 60);
+  }
+  // The name of the widget with the keys' focus, or "nothing".
+  std::string focused() {
+    GameObject* f = ui.focused();
+    return f ? f->name() : "nothing";
+  }
 
   std::unique_ptr<Engine> e = makeEngine();
   ui::UiSystem& ui = e->system<ui::UiSystem>();

@@ -36,16 +36,6 @@ struct Screen : hp::test::UiWorld {
     game.addComponent<ui::GameControls>();
     step.onClick.subscribe([this] { ++steps; });
   }
-  void tap(Key k) {
-    e->input().pressKey(k);
-    e->frame(1.0f / 60);
-    e->input().releaseKey(k);
-    e->frame(1.0f / 60);
-  }
-  std::string focused() {
-    GameObject* f = ui.focused();
-    return f ? f->name() : "nothing";
-  }
 
   GameObject& screen = canvas("Screen");
   ui::Button& a = widget<ui::Button>(screen, "A", {100, 100}, {200, 100});
