@@ -6,10 +6,7 @@
 #include "app/autoplay.h"
 #include "app/control/command_loop.h"
 #include "app/headless_loop.h"
-#ifdef HP_DESKTOP
-#include "app/desktop/desktop_loop.h"
-#include "app/desktop/playback_window.h"
-#endif
+#include "app/desktop_module.h"
 #include "app/options.h"
 #include "app/replay_session.h"
 #include "app/replay_watch.h"
@@ -47,16 +44,29 @@ bool windowWanted(const hp::app::Options& opt) {
   return !opt.headless && (hasDisplay() || std::getenv("SDL_VIDEODRIVER"));
 }
 
+#ifdef HP_DESKTOP
+// The front end for a wanted window; without it (missing, broken) the run ends, saying why.
+const hp::app::DesktopModule* desktopModule() {
+  std::string error;
+  const hp::app::DesktopModule* desktop = hp::app::openDesktopModule(error);
+  if (!desktop) std::cerr << "hallpass: cannot open a window: " << hp::outsideText(error, 8192) << '\n';
+  return desktop;
+}
+#endif
+
 // --replay: in a window when one opens, else played through headless as --verify-replay plays it.
 int watchReplayFile(const hp::app::Options& opt, const std::filesystem::path& dataRoot) {
   using namespace hp;
 #ifdef HP_DESKTOP
   if (windowWanted(opt)) {
+    const app::DesktopModule* desktop = desktopModule();
+    if (!desktop) return 1;
     std::string error;
     auto replay = app::playableReplay(opt.replay, error);
     if (!replay) return app::refuseReplay(std::cout, error);
     try {
-      if (auto code = app::runPlaybackWindow(opt, std::move(*replay), dataRoot, [] { return gStop != 0; })) return *code;
+      if (auto code = desktop->runPlaybackWindow(opt, std::move(*replay), dataRoot, [] { return gStop != 0; }))
+        return *code;
     } catch (const DataError& e) {
       return app::refuseReplay(std::cout, e.what());
     }
@@ -103,7 +113,10 @@ int main(int argc, char** argv) {
   }
   logger.openFile(paths.userDir / "hallpass.log");
 
-#ifndef HP_DESKTOP
+#ifdef HP_DESKTOP
+  const app::DesktopModule* desktop = nullptr;
+  if (windowWanted(opt) && !(desktop = desktopModule())) return 1;
+#else
   if (opt.needsWindow()) {
     std::cerr << "hallpass: this build has no desktop front end (--screenshot, --bench-render, --demo-scene)\n";
     return 2;
@@ -126,10 +139,10 @@ int main(int argc, char** argv) {
   log::info("hallpass " HP_VERSION " seed " + std::to_string(opt.seed) + ", data in " + paths.userDir.string());
   auto stop = [] { return gStop != 0; };
 #ifdef HP_DESKTOP
-  if (windowWanted(opt)) {
+  if (desktop) {
     // Only a player at a desktop gets links opened; headless runs log them instead.
     engine.urlOpener = [](const std::string& url) { return os::spawnOpener(url); };
-    if (auto code = app::runDesktop(engine, opt, stop, watcher)) return finish(engine, *code);
+    if (auto code = desktop->runDesktop(engine, opt, stop, watcher)) return finish(engine, *code);
   }
   if (opt.needsWindow()) {
     std::cerr << "hallpass: no window could be opened (see the log); --screenshot, --bench-render and --demo-scene need one\n";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks it as a Linux desktop would: the desktop
 # entry, the AppStream metainfo and the man page pass their validators, every icon is where the
-# hicolor theme looks, and the installed binary plays from another directory on its installed data.
+# hicolor theme looks, and the installed binary plays from another directory on its installed data,
+# headless and with the window of its installed desktop module.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DATA_DIR
 set -euo pipefail
 cmake="$1" build="$2" source_data="$3"
@@ -42,6 +43,9 @@ run() { env -u HP_DATA_ROOT "$prefix/bin/hallpass" --headless --frames 60 --data
           --date-url http://127.0.0.1:9/ --log-level error "$@"; }
 run || fail "the installed binary did not run"
 [ -f "$tmp/user/settings.db" ] || fail "the installed binary kept no settings in --data-dir"
+# Its window comes from the installed desktop module (a window that cannot open runs headless instead).
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY= run 2>"$tmp/err.txt" ||
+  fail "the installed binary did not run where a window is wanted: $(cat "$tmp/err.txt")"
 # It read the installed data: without one of its files it stops, naming it; --data-root still wins.
 mv "$share/hallpass/data/tuning.toml" "$tmp/tuning.toml"
 if run 2>"$tmp/err.txt"; then fail "the installed binary ran without its installed data"; fi

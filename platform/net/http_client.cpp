@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
+#include <curl/curl.h>  // for its types and constants: libcurl itself is opened on the first request
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "engine/core/log.h"
 
@@ -30,10 +32,55 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// curl_global_init is not thread-safe; a function-local static makes the first call do it exactly once.
-void initCurlOnce() {
-  static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)rc;  // a failed init shows up as a failed curl_easy_init below
+// The few functions of libcurl this client calls. It is opened, not linked: with its TLS, Kerberos
+// and LDAP libraries it is megabytes of mappings that runs which never go online (self-play, most
+// tests) would carry for nothing.
+struct Curl {
+  CURLcode (*globalInit)(long);
+  CURL* (*easyInit)();
+  void (*easyCleanup)(CURL*);
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  const char* (*easyStrerror)(CURLcode);
+  curl_slist* (*slistAppend)(curl_slist*, const char*);
+  void (*slistFreeAll)(curl_slist*);
+  std::string error;  // why libcurl is not there; empty when it is
+};
+
+Curl openCurl() {
+  Curl c{};
+  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    c.error = dlerror();
+    return c;
+  }
+  const char* missing = nullptr;
+  auto bind = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(lib, name));
+    if (!function && !missing) missing = name;
+  };
+  bind(c.globalInit, "curl_global_init");
+  bind(c.easyInit, "curl_easy_init");
+  bind(c.easyCleanup, "curl_easy_cleanup");
+  bind(c.easySetopt, "curl_easy_setopt");
+  bind(c.easyPerform, "curl_easy_perform");
+  bind(c.easyGetinfo, "curl_easy_getinfo");
+  bind(c.easyStrerror, "curl_easy_strerror");
+  bind(c.slistAppend, "curl_slist_append");
+  bind(c.slistFreeAll, "curl_slist_free_all");
+  if (missing) {
+    c.error = std::string("libcurl.so.4 has no ") + missing;
+    return c;
+  }
+  c.globalInit(CURL_GLOBAL_DEFAULT);  // a failed init shows up as a failed curl_easy_init
+  return c;
+}
+
+// curl_global_init is not thread-safe; a function-local static makes the first request do it exactly once.
+const Curl& libcurl() {
+  static const Curl c = openCurl();
+  return c;
 }
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -71,19 +118,24 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancelled && cancelled->load() ? 1 : 0;
 }
 
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
-HeaderList headerList(const std::vector<std::string>& headers) {
+HeaderList headerList(const Curl& api, const std::vector<std::string>& headers) {
   curl_slist* list = nullptr;
   for (const auto& h : headers)
-    if (curl_slist* grown = curl_slist_append(list, h.c_str())) list = grown;
-  return HeaderList(list, &curl_slist_free_all);
+    if (curl_slist* grown = api.slistAppend(list, h.c_str())) list = grown;
+  return HeaderList(list, api.slistFreeAll);
 }
 
 HttpResponse perform(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
   HttpResponse response;
   const std::string what = request.method + " " + loggableUrl(request.url) + ": ";
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  const Curl& api = libcurl();
+  if (!api.error.empty()) {
+    response.error = what + "no HTTP client (" + outsideText(api.error) + ")";
+    return response;
+  }
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(api.easyInit(), api.easyCleanup);
   if (!curl) {
     response.error = "HTTP client could not start (curl_easy_init failed)";
     return response;
@@ -91,35 +143,35 @@ HttpResponse perform(const HttpRequest& request, const HttpTimeouts& t, const st
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   BodySink sink{response.body, request.keepBody};
-  HeaderList headers = headerList(request.headers);
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // timeouts must not use SIGALRM in a threaded program
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.totalMs);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "HallPass/" HP_VERSION);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeaderLine);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancelled);
-  if (request.method != "GET" && request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  HeaderList headers = headerList(api, request.headers);
+  api.easySetopt(h, CURLOPT_URL, request.url.c_str());
+  api.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(h, CURLOPT_NOSIGNAL, 1L);  // timeouts must not use SIGALRM in a threaded program
+  api.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
+  api.easySetopt(h, CURLOPT_TIMEOUT_MS, t.totalMs);
+  api.easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easySetopt(h, CURLOPT_USERAGENT, "HallPass/" HP_VERSION);
+  api.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+  api.easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+  api.easySetopt(h, CURLOPT_HEADERDATA, &response.headers);
+  api.easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+  api.easySetopt(h, CURLOPT_WRITEDATA, &sink);
+  api.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+  api.easySetopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  api.easySetopt(h, CURLOPT_XFERINFODATA, cancelled);
+  if (request.method != "GET" && request.method != "POST") api.easySetopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (headers) api.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
   if (request.method == "POST" || !request.body.empty()) {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    api.easySetopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    api.easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
   }
 
-  CURLcode rc = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  CURLcode rc = api.easyPerform(h);
+  api.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.tooLong) {
     response.error = what + "the answer is longer than " + std::to_string(request.keepBody) + " bytes";
   } else if (rc != CURLE_OK) {
-    response.error = what + outsideText(errorText[0] ? errorText : curl_easy_strerror(rc));
+    response.error = what + outsideText(errorText[0] ? errorText : api.easyStrerror(rc));
   }
   return response;
 }
@@ -185,7 +237,6 @@ const std::string* HttpResponse::header(std::string_view name) const {
 }
 
 HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
-  initCurlOnce();
   abandoned();  // made before the first worker starts, so it is destroyed (and joins) after every use
   auto transfer = std::make_shared<Transfer>();
   transfer->worker = std::thread([transfer, url, t] {
@@ -213,7 +264,6 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
 }
 
 HttpResponse httpSend(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
-  initCurlOnce();
   return perform(request, t, cancelled);
 }
 

@@ -167,6 +167,22 @@ TEST(Binary, TheDateComesFromTheServerNamedOnTheCommandLine) {
   EXPECT_EQ(r.err.find("network date unavailable"), std::string::npos) << r.err;
 }
 
+// libcurl is opened on the first request: a machine where it cannot be opened plays on, as without a
+// network, and says why.
+TEST(Binary, WithoutLibcurlTheGamePlaysOfflineAndSaysWhy) {
+  hp::test::TempDir dir;
+  std::ofstream(dir / "libcurl.so.4") << "not a library";
+  hp::test::LoopbackServer server;
+  server.setResponse(200, {{"Date", "Tue, 01 Mar 2022 12:00:00 GMT"}});
+  hp::test::ProcessOptions opt;
+  opt.env = {"LD_LIBRARY_PATH=" + dir.path().string()};
+  auto r = runGame({"--headless", "--data-dir", (dir / "user").string(), "--frames", "5", "--date-url", server.url()}, opt);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(server.requestCount(), 0);
+  EXPECT_NE(r.err.find("network date unavailable: GET " + server.url() + ": no HTTP client (" + (dir / "libcurl.so.4").string()),
+            std::string::npos) << r.err;
+}
+
 }  // namespace
 
 namespace {
