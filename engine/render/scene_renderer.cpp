@@ -20,6 +20,8 @@ constexpr Vec3 kAmbient{0.42f, 0.44f, 0.5f};
 constexpr Vec2 kFogRange{30, 110};                   // world units from the eye
 constexpr float kBlobStrength = 0.38f;
 constexpr float kBlobMaxFootprint = 2.5f;  // wider things (floors, walls) cast no blob
+constexpr int kBlobSide = 64;               // texels of the blob's picture, each way
+constexpr Vec2 kNoFog{1e30f, 2e30f};        // a fog range no distance reaches
 // ---- the walk ----
 constexpr float kStride = 0.6f;       // build units per step
 constexpr float kFullWalkSpeed = 1.2f;  // build units per second that swing the limbs fully
@@ -94,16 +96,6 @@ void main() {
   fragColor = vec4(mix(c.rgb, uFog, fog), c.a);
 })";
 
-const char* kBlobFs = R"(#version 330 core
-in vec2 vQuad;
-in vec3 vWorld;
-uniform float uStrength;
-out vec4 fragColor;
-void main() {
-  float d = length(vQuad * 2.0);
-  fragColor = vec4(0.0, 0.0, 0.0, uStrength * (1.0 - smoothstep(0.35, 1.0, d)));
-})";
-
 const char* kScreenVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 out vec2 vScreen;
@@ -123,6 +115,19 @@ void main() {
   float start = max(0.0, 0.85 - uSmoothness);
   fragColor = vec4(uColor.rgb, uIntensity * smoothstep(start, 1.0, d));
 })";
+
+// A shadow's darkness across its quad: full out to 0.35 of the radius, fading to none at the rim.
+// Drawn with the sprites' program, which saves the GL a program of its own for it.
+Picture blobPicture() {
+  Picture p{kBlobSide, kBlobSide, std::vector<unsigned char>(std::size_t(kBlobSide) * kBlobSide * 4, 255)};
+  for (int y = 0; y < kBlobSide; ++y)
+    for (int x = 0; x < kBlobSide; ++x) {
+      Vec2 at{(float(x) + 0.5f) / kBlobSide * 2 - 1, (float(y) + 0.5f) / kBlobSide * 2 - 1};
+      float t = std::clamp((glm::length(at) - 0.35f) / 0.65f, 0.0f, 1.0f);
+      p.rgba[(std::size_t(y) * kBlobSide + x) * 4 + 3] = (unsigned char)std::lround(255 * (1 - t * t * (3 - 2 * t)));
+    }
+  return p;
+}
 
 GpuMesh unitQuad() {
   Mesh m;
@@ -176,11 +181,16 @@ SceneRenderer::SceneRenderer(TextureCache& textures, const FigureKinds& figures)
       figures_(figures),
       lit_(kLitVs, kLitFs),
       sprite_(kQuadVs, kSpriteFs),
-      blob_(kQuadVs, kBlobFs),
       vignette_(kScreenVs, kVignetteFs),
-      quad_(unitQuad()) {}
+      quad_(unitQuad()),
+      blob_(makeTexture(blobPicture())) {
+  // Not its smaller levels: seen at a slant, a level small enough across is too small along, and
+  // the shadow spreads. The fade is smooth enough not to shimmer.
+  glBindTexture(GL_TEXTURE_2D, blob_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &blob_); }
 
 void SceneRenderer::collect(Engine& engine, Scene& s) const {
   auto visit = [&](auto& self, const GameObject& g) -> void {
@@ -245,7 +255,7 @@ void SceneRenderer::warmUp() {
   drawBlobs(identity);
   blobs_.clear();
   beginSprites(identity);
-  drawSprite(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Color{}, textures_.white());
+  drawQuad(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Color{}, textures_.white());
   drawVignette(Color{}, 0.5f, 0.5f);
   endPasses();
   stats_ = {};
@@ -389,17 +399,13 @@ void SceneRenderer::drawFigures(Engine& engine, const Scene& scene) {
 
 void SceneRenderer::drawBlobs(const View& view) {
   if (blobs_.empty()) return;
-  blob_.use();
-  blob_.set("uViewProj", view.viewProj);
-  blob_.set("uStrength", kBlobStrength);
+  beginSprites(view);
+  sprite_.set("uFogRange", kNoFog);  // a shadow darkens the floor at any distance
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
-  for (const Blob& b : blobs_) {
-    blob_.set("uCentre", b.centre + Vec3{0, 0.01f, 0});
-    blob_.set("uAxisX", Vec3{2 * b.radius.x, 0, 0});
-    blob_.set("uAxisY", Vec3{0, 0, 2 * b.radius.y});
-    quad_.draw();
-  }
+  for (const Blob& b : blobs_)
+    drawQuad(b.centre + Vec3{0, 0.01f, 0}, Vec3{2 * b.radius.x, 0, 0}, Vec3{0, 0, 2 * b.radius.y},
+             Color{0, 0, 0, kBlobStrength}, blob_);
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadows = int(blobs_.size());
 }
@@ -417,7 +423,8 @@ void SceneRenderer::drawSprites(const Scene& scene, const View& view) {
     Vec3 scale = scaleOf(model);
     Vec3 ax = s->billboard ? view.right : glm::normalize(Vec3(model[0]));
     Vec3 ay = s->billboard ? view.up : glm::normalize(Vec3(model[1]));
-    drawSprite(Vec3(model[3]), ax * s->size.x * scale.x, ay * s->size.y * scale.y, s->color, textures_.get(s->sprite));
+    drawQuad(Vec3(model[3]), ax * s->size.x * scale.x, ay * s->size.y * scale.y, s->color, textures_.get(s->sprite));
+    ++stats_.sprites;
   }
 }
 
@@ -431,14 +438,13 @@ void SceneRenderer::beginSprites(const View& view) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::drawSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture) {
+void SceneRenderer::drawQuad(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture) {
   sprite_.set("uCentre", centre);
   sprite_.set("uAxisX", axisX);
   sprite_.set("uAxisY", axisY);
   sprite_.set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
   glBindTexture(GL_TEXTURE_2D, texture);
   quad_.draw();
-  ++stats_.sprites;
 }
 
 void SceneRenderer::drawVignette(Color color, float intensity, float smoothness) {

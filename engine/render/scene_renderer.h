@@ -79,7 +79,8 @@ class SceneRenderer {
   void beginOpaque(const View& view);
   void beginBlended();
   void beginSprites(const View& view);
-  void drawSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture);
+  // A textured quad with the sprites' program, after beginSprites().
+  void drawQuad(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture);
   void endPasses();
   void warmUp();
   const FigureModel& figureModel(const FigureRenderer& f);
@@ -89,8 +90,9 @@ class SceneRenderer {
   TextureCache& textures_;
   const FigureKinds& figures_;
   MeshCache meshes_;
-  GlProgram lit_, sprite_, blob_, vignette_;
+  GlProgram lit_, sprite_, vignette_;
   GpuMesh quad_;
+  GLuint blob_;  // the shadows' picture
   std::unordered_map<std::string, FigureModel> figureModels_;
   std::unordered_map<const FigureRenderer*, Motion> motions_;
   std::vector<Blob> blobs_;

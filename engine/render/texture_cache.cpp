@@ -15,29 +15,6 @@ namespace {
 constexpr std::size_t kMaxSpriteFileBytes = std::size_t(16) << 20;
 constexpr int kMaxSpriteSide = 4096;  // pixels, each way
 
-// The smaller levels are halved here rather than by glGenerateMipmap: a software GL compiles a
-// shader of its own to make them, tens of milliseconds for each new shape of texture.
-GLuint makeTexture(const Picture& pic) {
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  auto upload = [](int level, const Picture& p) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-  };
-  int level = 0;
-  upload(level, pic);
-  Picture smaller;
-  for (const Picture* from = &pic; from->width > 1 || from->height > 1; from = &smaller) {
-    smaller = halved(*from);
-    upload(++level, smaller);
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return t;
-}
-
 // Names come from scene data: letters, digits, '_', '-' and '/' for folders, never "..".
 bool safeName(std::string_view n) {
   return !n.empty() && n.find("..") == std::string_view::npos && n.front() != '/' &&
@@ -76,6 +53,29 @@ std::optional<Picture> readSprite(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+// The smaller levels are halved here rather than by glGenerateMipmap: a software GL compiles a
+// shader of its own to make them, tens of milliseconds for each new shape of texture.
+GLuint makeTexture(const Picture& pic) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  auto upload = [](int level, const Picture& p) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  };
+  int level = 0;
+  upload(level, pic);
+  Picture smaller;
+  for (const Picture* from = &pic; from->width > 1 || from->height > 1; from = &smaller) {
+    smaller = halved(*from);
+    upload(++level, smaller);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
 
 TextureCache::TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures)
     : dir_(std::move(spriteDir)), pictures_(pictures) {

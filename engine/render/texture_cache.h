@@ -17,6 +17,9 @@
 
 namespace hp::render {
 
+// The picture as a texture with all its smaller levels, drawn smoothly and clamped at its edges.
+GLuint makeTexture(const Picture& pic);
+
 class TextureCache {
  public:
   TextureCache(std::filesystem::path spriteDir, const PictureBook& pictures);

@@ -1,16 +1,23 @@
 #pragma once
 // The UI's font atlas: one font file baked at a few sizes, with the glyphs of the scripts the game's
-// texts and their translations are written in (Latin with its extensions, Greek, Cyrillic).
+// texts and their translations are written in (Latin with its extensions, Greek, Cyrillic); the
+// largest size has only the commonest of them.
 #include <imgui.h>
 
 #include <filesystem>
 #include <future>
+#include <string_view>
 #include <vector>
 
 namespace hp::render {
 
 // Adds the file at every baked size, smallest first; empty when the file is missing.
 std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path& fontFile);
+
+// The font to draw `text` with at `pixels` from `fonts` (not empty, smallest first): the smallest
+// at least that large with every glyph of the text, else the largest smaller one with them all (drawn
+// scaled up), else the nearest one.
+ImFont* fontFor(const std::vector<ImFont*>& fonts, float pixels, std::string_view text);
 
 // The UI's fonts baked into an atlas on a thread of their own, which takes most of a start when done
 // in line: the window and the first scenes are made meanwhile.

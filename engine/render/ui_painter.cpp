@@ -195,15 +195,9 @@ void UiPainter::paintImage(ImDrawList& dl, const ui::DrawItem& item) {
   dl.AddImage(textureId(textures_.get(img.sprite)), a, b, uv0, uv1, col);
 }
 
-ImFont* UiPainter::fontFor(float pixels) const {
-  for (std::size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i]->FontSize >= pixels) return fonts_[i];
-  return fonts_.back();
-}
-
 // Lines of `text` that fit `width` at `size`, broken at spaces and newlines.
 UiPainter::Layout UiPainter::layout(std::string_view text, float size, float width) const {
-  Layout out{fontFor(size), size, {}, false};
+  Layout out{fontFor(fonts_, size, text), size, {}, false};
   ImFont* font = out.font;
   const char* p = text.data();
   const char* end = p + text.size();

@@ -48,7 +48,6 @@ class UiPainter {
   Layout layout(std::string_view text, float size, float width) const;
   void paintImage(ImDrawList& dl, const ui::DrawItem& item);
   void paintText(ImDrawList& dl, const ui::DrawItem& item);
-  ImFont* fontFor(float pixels) const;
   // Waits for the fonts baking since the painter was made, and uploads them.
   void takeFonts();
 

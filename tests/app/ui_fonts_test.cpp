@@ -1,5 +1,5 @@
 // The UI font atlas has a real glyph (not the "?" fallback) for the letters of the scripts the game's
-// texts may be written in, at every baked size; built on the CPU, so no window is needed.
+// texts may be written in, at every size they are drawn at; built on the CPU, so no window is needed.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>  // ImTextCharFromUtf8
@@ -25,25 +25,24 @@ struct Atlas {
     fonts = bake.wait();
   }
 
-  // The characters of the UTF-8 `text` that some baked size has no glyph for.
-  std::string missing(const std::string& text) const {
+  // The characters of the UTF-8 `text` that the font it is drawn with at `pixels` has no glyph for.
+  std::string missing(const std::string& text, float pixels) const {
+    const ImFont* font = hp::render::fontFor(fonts, pixels, text);
     std::string out;
     for (const char* p = text.c_str(); *p;) {
       unsigned int c = 0;
       const char* start = p;
       p += ImTextCharFromUtf8(&c, p, nullptr);
       if (c < 0x20) continue;  // line breaks and tabs are layout, not glyphs
-      for (ImFont* f : fonts)
-        if (!f->FindGlyphNoFallback(ImWchar(c))) {
-          out.append(start, p) += ' ';
-          break;
-        }
+      if (!font->FindGlyphNoFallback(ImWchar(c))) out.append(start, p) += ' ';
     }
     return out;
   }
 };
 
-TEST(UiFonts, EveryBakedSizeHasTheLettersOfLatinGreekAndCyrillic) {
+constexpr float kDrawnSizes[] = {12, 18, 24, 30, 40, 48, 60, 80, 120};  // pixels
+
+TEST(UiFonts, TheLettersOfLatinGreekAndCyrillicAreDrawnAtEverySize) {
   Atlas a;
   ASSERT_EQ(a.fonts.size(), 4u);
   const struct {
@@ -57,7 +56,25 @@ TEST(UiFonts, EveryBakedSizeHasTheLettersOfLatinGreekAndCyrillic) {
       {"Cyrillic", "Жёлтый, Їжак, Ђак"},
       {"punctuation and currency", "— « » … € ₽"},
   };
-  for (const auto& c : cases) EXPECT_EQ(a.missing(c.letters), "") << c.script;
+  for (const auto& c : cases)
+    for (float px : kDrawnSizes) EXPECT_EQ(a.missing(c.letters, px), "") << c.script << " at " << px << " px";
+}
+
+TEST(UiFonts, TextIsDrawnFromTheNearestLargerSizeThatHasItsLetters) {
+  Atlas a;
+  ASSERT_EQ(a.fonts.size(), 4u);
+  const struct {
+    const char* text;
+    float pixels;
+    float drawnFrom;
+  } cases[] = {
+      {"PLAY", 10, 18},        {"PLAY", 18, 18},         {"PLAY", 19, 30},
+      {"PLAY", 64, 80},        {"PLAY", 200, 80},        {"ИГРАТЬ — 50 €", 64, 80},
+      {"Zażółć", 64, 48},      {"Ωμέγα", 80, 48},        {"Ωμέγα", 30, 30},
+      {"Їжак", 64, 80},        {"\xF0\x9F\x98\x80", 64, 80},  // no size has it: the nearest draws "?"
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hp::render::fontFor(a.fonts, c.pixels, c.text)->FontSize, c.drawnFrom) << c.text << " at " << c.pixels;
 }
 
 TEST(UiFonts, TheGameDataTextsHaveEveryGlyph) {
@@ -66,7 +83,8 @@ TEST(UiFonts, TheGameDataTextsHaveEveryGlyph) {
     if (entry.path().extension() != ".toml") continue;
     std::ifstream in(entry.path());
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(a.missing(text), "") << entry.path().filename();
+    for (float px : kDrawnSizes) EXPECT_EQ(a.missing(text, px), "") << entry.path().filename() << " at " << px;
+    EXPECT_EQ(hp::render::fontFor(a.fonts, 80, text)->FontSize, 80) << entry.path().filename() << " is drawn scaled up";
   }
 }
 
