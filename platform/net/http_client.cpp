@@ -37,6 +37,7 @@ std::string_view trim(std::string_view s) {
 // tests) would carry for nothing.
 struct Curl {
   CURLcode (*globalInit)(long);
+  void (*globalCleanup)();
   CURL* (*easyInit)();
   void (*easyCleanup)(CURL*);
   CURLcode (*easySetopt)(CURL*, CURLoption, ...);
@@ -45,22 +46,24 @@ struct Curl {
   const char* (*easyStrerror)(CURLcode);
   curl_slist* (*slistAppend)(curl_slist*, const char*);
   void (*slistFreeAll)(curl_slist*);
+  void* lib;
   std::string error;  // why libcurl is not there; empty when it is
 };
 
 Curl openCurl() {
   Curl c{};
-  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
+  c.lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!c.lib) {
     c.error = dlerror();
     return c;
   }
   const char* missing = nullptr;
   auto bind = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(lib, name));
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(c.lib, name));
     if (!function && !missing) missing = name;
   };
   bind(c.globalInit, "curl_global_init");
+  bind(c.globalCleanup, "curl_global_cleanup");
   bind(c.easyInit, "curl_easy_init");
   bind(c.easyCleanup, "curl_easy_cleanup");
   bind(c.easySetopt, "curl_easy_setopt");
@@ -77,11 +80,48 @@ Curl openCurl() {
   return c;
 }
 
-// curl_global_init is not thread-safe; a function-local static makes the first request do it exactly once.
-const Curl& libcurl() {
-  static const Curl c = openCurl();
-  return c;
+void closeCurl(Curl& c) {
+  if (c.lib) {
+    if (c.error.empty()) c.globalCleanup();
+    dlclose(c.lib);
+  }
+  c = Curl{};
 }
+
+// libcurl is open while requests are under way and closed after the last: a run asks for the date
+// once, at its start, and would carry the libraries to its end. (libcrypto, libssl and p11-kit mark
+// themselves never to be unloaded and stay.) No thread of curl's outlives its transfer: a name lookup
+// cut short by a timeout is waited out by curl_easy_perform.
+class CurlLibrary {
+ public:
+  const Curl& acquire() {
+    std::lock_guard lock(mutex_);  // curl_global_init and _cleanup are not thread-safe
+    if (users_++ == 0) curl_ = openCurl();
+    return curl_;
+  }
+
+  void release() {
+    std::lock_guard lock(mutex_);
+    if (--users_ == 0) closeCurl(curl_);
+  }
+
+ private:
+  std::mutex mutex_;
+  int users_ = 0;
+  Curl curl_{};
+};
+
+// Never destroyed: the transfers given up on are joined as statics are destroyed, and they release it.
+CurlLibrary& curlLibrary() {
+  static auto* library = new CurlLibrary;
+  return *library;
+}
+
+// libcurl held open for one request.
+struct CurlHold {
+  const Curl& api = curlLibrary().acquire();
+  ~CurlHold() { curlLibrary().release(); }
+};
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
   auto& headers = *static_cast<std::vector<std::pair<std::string, std::string>>*>(user);
@@ -130,7 +170,8 @@ HeaderList headerList(const Curl& api, const std::vector<std::string>& headers) 
 HttpResponse perform(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
   HttpResponse response;
   const std::string what = request.method + " " + loggableUrl(request.url) + ": ";
-  const Curl& api = libcurl();
+  CurlHold hold;  // before what is made with it, so it is released after them
+  const Curl& api = hold.api;
   if (!api.error.empty()) {
     response.error = what + "no HTTP client (" + outsideText(api.error) + ")";
     return response;

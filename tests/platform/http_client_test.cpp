@@ -1,8 +1,10 @@
-// The HTTP client when the name lookup hangs: a name server that takes every question and never
-// answers, in a network and mount namespace of the test's own (so no real name server is ever asked).
+// The HTTP client: libcurl open only while requests are under way; and when the name lookup hangs, a
+// name server that takes every question and never answers, in a network and mount namespace of the
+// test's own (so no real name server is ever asked).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -12,15 +14,40 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/net/http_client.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+bool curlLoaded() {
+  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  if (lib) dlclose(lib);
+  return lib != nullptr;
+}
+
+TEST(HttpClient, LibcurlIsOpenOnlyWhileRequestsAreUnderWay) {
+  hp::test::LoopbackServer server;
+  std::atomic<bool> openDuringTheRequest{false};
+  server.setHandler([&](const httplib::Request&, httplib::Response& res) {
+    openDuringTheRequest = curlLoaded();
+    res.set_content("hello", "text/plain");
+  });
+  for (int i = 0; i < 2; ++i) {  // the second request opens it again
+    openDuringTheRequest = false;
+    hp::net::HttpResponse r = hp::net::httpGet(server.url(), {1000, 2000});
+    EXPECT_EQ(r.error, "") << "request " << i;
+    EXPECT_EQ(r.status, 200) << "request " << i;
+    EXPECT_TRUE(openDuringTheRequest) << "request " << i;
+    EXPECT_FALSE(curlLoaded()) << "libcurl still open after request " << i;
+  }
+}
 
 // What the child reports through its exit code.
 enum Outcome { kOk = 0, kNoNamespace = 20, kWaitedTooLong = 21, kThreadLeft = 22, kLookupAnswered = 23 };
