@@ -281,6 +281,7 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   abandoned();  // made before the first worker starts, so it is destroyed (and joins) after every use
   auto transfer = std::make_shared<Transfer>();
   transfer->worker = std::thread([transfer, url, t] {
+    CurlHold held;  // libcurl is closed after the caller is told, not while it waits
     HttpRequest get;
     get.url = url;
     HttpResponse response = perform(get, t, &transfer->cancelled);
