@@ -7,6 +7,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,12 @@ struct NavMesh::Impl {
   std::unique_ptr<dtNavMesh, nav::DetourDeleter> mesh;
   std::unique_ptr<dtNavMeshQuery, nav::DetourDeleter> query;
   bool obstaclesDirty = false;
+  // Carving beside the frame (NavMesh::startObstacleUpdate): the cache rebuilds the tiles its
+  // obstacles touched into `scratch`, which holds only those, and they move into `mesh` when it is done.
+  std::unique_ptr<dtNavMesh, nav::DetourDeleter> scratch;
+  std::vector<dtCompressedTileRef> touched;  // the tiles the pending obstacle changes rebuild
+  bool landed = false;                       // tiles came in since finishObstacleUpdate last said so
+  std::future<void> rebuild;                 // last, so it is waited for before the cache goes
 };
 
 }  // namespace hp

@@ -75,6 +75,7 @@ class Builder {
     buildGeometry(group("Geometry"));
     auto& surface = object("NavMesh", root_).addComponent<NavMeshSurface>();
     surface.crowdCapacity = level_.crowdCapacity;
+    surface.carveBesideFrames = true;  // the teacher's every stop carves; its frame should not wait for it
     e_.system<NavigationSystem>().setMesh(std::move(navMesh), surface);
     out.navSurface = &surface;
     buildPlaces(out);
