@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -149,6 +148,48 @@ std::vector<Vec3> NavMesh::findPath(Vec3 from, Vec3 to, Vec3 halfExtent) const {
 
 // ---------------------------------------------------------------- obstacles
 
+namespace nav {
+
+Worker::~Worker() {
+  {
+    std::lock_guard guard(lock_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Worker::start(std::function<void()> job) {
+  {
+    std::lock_guard guard(lock_);
+    job_ = std::move(job);
+    state_ = State::Queued;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  wake_.notify_one();
+}
+
+void Worker::finish() {
+  std::unique_lock guard(lock_);
+  done_.wait(guard, [this] { return state_ == State::Idle; });
+}
+
+void Worker::run() {
+  std::unique_lock guard(lock_);
+  for (;;) {
+    wake_.wait(guard, [this] { return quit_ || state_ == State::Queued; });
+    if (quit_) return;
+    state_ = State::Running;
+    guard.unlock();
+    job_();
+    guard.lock();
+    state_ = State::Idle;
+    done_.notify_one();
+  }
+}
+
+}  // namespace nav
+
 namespace {
 
 // The tiles an obstacle's coming or going rebuilds: those the cache itself finds for it.
@@ -190,10 +231,11 @@ void landRebuilt(NavMesh::Impl& m) {
   }
 }
 
-// Waits for a rebuild beside the frame, if one runs, and puts its tiles in.
+// Finishes a rebuild beside the frame, if one was started, and puts its tiles in.
 void settle(NavMesh::Impl& m) {
-  if (!m.rebuild.valid()) return;
-  m.rebuild.get();
+  if (!m.rebuilding) return;
+  m.worker.finish();
+  m.rebuilding = false;
   landRebuilt(m);
   m.touched.clear();
   m.landed = true;
@@ -268,7 +310,7 @@ bool NavMesh::updateObstacles() {
 
 void NavMesh::startObstacleUpdate() {
   Impl& m = *impl_;
-  if (m.rebuild.valid() || !m.obstaclesDirty) return;
+  if (m.rebuilding || !m.obstaclesDirty) return;
   if (!m.scratch) {
     m.scratch.reset(dtAllocNavMesh());
     if (m.scratch && dtStatusFailed(m.scratch->init(m.mesh->getParams()))) m.scratch.reset();
@@ -277,7 +319,8 @@ void NavMesh::startObstacleUpdate() {
   // every change in.
   constexpr std::size_t kCacheUpdates = 64;
   if (!m.scratch || m.touched.size() > kCacheUpdates) return catchUp(m);
-  m.rebuild = std::async(std::launch::async, [&m] { m.obstaclesDirty = !rebuildTouched(m, *m.scratch); });
+  m.rebuilding = true;
+  m.worker.start([&m] { m.obstaclesDirty = !rebuildTouched(m, *m.scratch); });
 }
 
 bool NavMesh::finishObstacleUpdate() {
