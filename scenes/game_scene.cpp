@@ -76,6 +76,7 @@ ChaseTuning loadChaseTuning(const std::filesystem::path& file) {
   c.studentAcceleration = real("student.acceleration", 0.1, 100);
   c.studentAngularSpeed = real("student.angular_speed", 1, 3600);
   c.studentRadius = real("student.radius", 0.1, 1.5);
+  c.studentAvoidance = readAvoidance(r, "student.avoidance");
   c.delays = {delays(r, "delays.easy"), delays(r, "delays.normal"), delays(r, "delays.hard")};
   c.mopTimer = mopTimer(r);
   c.boostSlowTime = real("boost.slow_time", 0, 600);
@@ -224,6 +225,7 @@ class GameSceneBuilder {
     agent.acceleration = t_.studentAcceleration;
     agent.angularSpeed = t_.studentAngularSpeed;
     agent.radius = t_.studentRadius;
+    agent.obstacleAvoidance = t_.studentAvoidance;
     agent.height = 2;
     g.addComponent<Rigidbody>().setKinematic(true);
     auto& sensor = g.addComponent<CapsuleCollider>();

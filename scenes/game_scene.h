@@ -22,6 +22,7 @@ struct ChaseTuning {
   std::array<float, 3> studentSpeed{}, studentStaminaSpeed{};
   float roomEnterMinDistance = 8;
   float studentAcceleration = 10, studentAngularSpeed = 360, studentRadius = 0.4f;
+  ObstacleAvoidance studentAvoidance = ObstacleAvoidance::High;
   std::array<std::vector<float>, 3> delays;  // easy, normal, hard; 7 each
   std::array<std::pair<int, int>, 3> mopTimer{};
   float boostSlowTime = 5, boostSlowSpeedTeacher = 3, boostSlowSpeedStudent = 1, boostFreezeTime = 5;

@@ -23,19 +23,6 @@
 namespace hp::scenes {
 namespace {
 
-// data/npc.toml's agents.avoidance, or a DataError naming the choices.
-ObstacleAvoidance avoidance(const DataReader& r) {
-  constexpr std::pair<std::string_view, ObstacleAvoidance> levels[] = {{"none", ObstacleAvoidance::None},
-                                                                       {"low", ObstacleAvoidance::Low},
-                                                                       {"medium", ObstacleAvoidance::Medium},
-                                                                       {"good", ObstacleAvoidance::Good},
-                                                                       {"high", ObstacleAvoidance::High}};
-  const auto name = r.text("agents.avoidance");
-  for (auto [n, level] : levels)
-    if (n == name) return level;
-  r.fail("agents.avoidance", "must be none, low, medium, good or high, not '" + name + "'");
-}
-
 constexpr float kSensorRadius = 0.3f;  // the marker sensor, at the height of the marker volumes
 // The jump-rope schoolmate's body: a ball at waist height, clear of the floor, that a student walking
 // into the schoolmate touches.
@@ -193,6 +180,18 @@ class NpcBuilder {
 
 }  // namespace
 
+ObstacleAvoidance readAvoidance(const DataReader& r, std::string_view key) {
+  constexpr std::pair<std::string_view, ObstacleAvoidance> levels[] = {{"none", ObstacleAvoidance::None},
+                                                                       {"low", ObstacleAvoidance::Low},
+                                                                       {"medium", ObstacleAvoidance::Medium},
+                                                                       {"good", ObstacleAvoidance::Good},
+                                                                       {"high", ObstacleAvoidance::High}};
+  const auto name = r.text(key);
+  for (auto [n, level] : levels)
+    if (n == name) return level;
+  r.fail(key, "must be none, low, medium, good or high, not '" + name + "'");
+}
+
 void tuneAgent(NavMeshAgent& agent, const NpcTuning& tuning, float speed) {
   agent.speed = speed;
   agent.radius = tuning.radius;
@@ -209,7 +208,7 @@ NpcTuning loadNpcTuning(const std::filesystem::path& file) {
   n.radius = real("agents.radius", 0.1, 1.5);
   n.acceleration = real("agents.acceleration", 0.1, 100);
   n.angularSpeed = real("agents.angular_speed", 1, 3600);
-  n.avoidance = avoidance(r);
+  n.avoidance = readAvoidance(r, "agents.avoidance");
   n.inCrowd = r.flag("agents.crowd");
   n.wandererSpeed = real("wanderer.speed", 0, 20);
   n.mopSpeed = real("mop.speed", 0, 20);

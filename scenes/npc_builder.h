@@ -2,10 +2,12 @@
 // The school's other characters in the "Game" scene: the wanderer, the mop, the jump-rope schoolmate
 // and the soda schoolmate with its shot, on the routes, home, zones and soda points of the level.
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "scenes/level/level_builder.h"
+#include "scenes/toml_data.h"
 
 namespace hp::scenes {
 
@@ -20,6 +22,9 @@ struct NpcTuning {
   float sodaShotSpeed = 12;    // [Limit: 0.1..100]
   float sodaZone = 9;          // radius [Limit: 0.1..50]
 };
+
+// An avoidance level named at `key` (none, low, medium, good or high), or a DataError naming the choices.
+ObstacleAvoidance readAvoidance(const DataReader& r, std::string_view key);
 
 // data/npc.toml. Throws DataError "file:line:column: what" for a missing, mistyped or out-of-range value.
 NpcTuning loadNpcTuning(const std::filesystem::path& file);

@@ -7,7 +7,11 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/nav/nav_mesh.h"
@@ -67,6 +71,29 @@ float pathLength(const std::vector<Vec3>& points);
 
 namespace hp {
 
+namespace nav {
+
+// A thread that runs one job at a time beside the game's thread, kept for the mesh's life: starting a
+// thread for each carve cost the game's thread more than waiting for this one does.
+class Worker {
+ public:
+  ~Worker();
+  void start(std::function<void()> job);
+  void finish();  // the job is done when this returns
+
+ private:
+  void run();
+  enum class State { Idle, Queued, Running };
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  State state_ = State::Idle;
+  bool quit_ = false;
+  std::function<void()> job_;
+  std::thread thread_;
+};
+
+}  // namespace nav
+
 struct NavMesh::Impl {
   NavMeshSettings settings;
   nav::PassThroughCompressor compressor;
@@ -78,6 +105,13 @@ struct NavMesh::Impl {
   std::unique_ptr<dtNavMesh, nav::DetourDeleter> mesh;
   std::unique_ptr<dtNavMeshQuery, nav::DetourDeleter> query;
   bool obstaclesDirty = false;
+  // Carving beside the frame (NavMesh::startObstacleUpdate): the cache rebuilds the tiles its
+  // obstacles touched into `scratch`, which holds only those, and they move into `mesh` when it is done.
+  std::unique_ptr<dtNavMesh, nav::DetourDeleter> scratch;
+  std::vector<dtCompressedTileRef> touched;  // the tiles the pending obstacle changes rebuild
+  bool rebuilding = false;                   // a rebuild beside the frame is started and not landed
+  bool landed = false;                       // tiles came in since finishObstacleUpdate last said so
+  nav::Worker worker;                        // last, so it stops before the cache goes
 };
 
 }  // namespace hp

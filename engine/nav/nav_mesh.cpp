@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_detour.h"
@@ -147,15 +148,115 @@ std::vector<Vec3> NavMesh::findPath(Vec3 from, Vec3 to, Vec3 halfExtent) const {
 
 // ---------------------------------------------------------------- obstacles
 
+namespace nav {
+
+Worker::~Worker() {
+  {
+    std::lock_guard guard(lock_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Worker::start(std::function<void()> job) {
+  {
+    std::lock_guard guard(lock_);
+    job_ = std::move(job);
+    state_ = State::Queued;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  wake_.notify_one();
+}
+
+void Worker::finish() {
+  std::unique_lock guard(lock_);
+  done_.wait(guard, [this] { return state_ == State::Idle; });
+}
+
+void Worker::run() {
+  std::unique_lock guard(lock_);
+  for (;;) {
+    wake_.wait(guard, [this] { return quit_ || state_ == State::Queued; });
+    if (quit_) return;
+    state_ = State::Running;
+    guard.unlock();
+    job_();
+    guard.lock();
+    state_ = State::Idle;
+    done_.notify_one();
+  }
+}
+
+}  // namespace nav
+
 namespace {
+
+// The tiles an obstacle's coming or going rebuilds: those the cache itself finds for it.
+void noteTouched(NavMesh::Impl& m, dtObstacleRef ref) {
+  const dtTileCacheObstacle* ob = m.tileCache->getObstacleByRef(ref);
+  if (!ob) return;
+  float bmin[3], bmax[3];
+  m.tileCache->getObstacleBounds(ob, bmin, bmax);
+  dtCompressedTileRef found[DT_MAX_TOUCHED_TILES];
+  int n = 0;
+  m.tileCache->queryTiles(bmin, bmax, found, &n, DT_MAX_TOUCHED_TILES);
+  for (int i = 0; i < n; ++i)
+    if (std::find(m.touched.begin(), m.touched.end(), found[i]) == m.touched.end()) m.touched.push_back(found[i]);
+}
+
+// Each call rebuilds one touched tile; finishing them all makes a change count at once.
+bool rebuildTouched(NavMesh::Impl& m, dtNavMesh& into) {
+  constexpr int kMaxTileBuilds = 1024;
+  bool upToDate = false;
+  for (int i = 0; i < kMaxTileBuilds && !upToDate; ++i) m.tileCache->update(0, &into, &upToDate);
+  return upToDate;
+}
+
+// Moves the tiles rebuilt into the scratch mesh into the mesh, in the order they were touched; a tile
+// the scratch mesh lacks was carved away whole.
+void landRebuilt(NavMesh::Impl& m) {
+  for (dtCompressedTileRef ref : m.touched) {
+    const dtTileCacheLayerHeader& h = *m.tileCache->getTileByRef(ref)->header;
+    m.mesh->removeTile(m.mesh->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+    const dtMeshTile* built = m.scratch->getTileAt(h.tx, h.ty, h.tlayer);
+    if (!built) continue;
+    auto* data = static_cast<unsigned char*>(dtAlloc(built->dataSize, DT_ALLOC_PERM));
+    if (data) std::memcpy(data, built->data, std::size_t(built->dataSize));
+    if (!data || dtStatusFailed(m.mesh->addTile(data, built->dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      log::error("navigation: could not put a carved tile in");
+    }
+    m.scratch->removeTile(m.scratch->getTileRef(built), nullptr, nullptr);
+  }
+}
+
+// Finishes a rebuild beside the frame, if one was started, and puts its tiles in.
+void settle(NavMesh::Impl& m) {
+  if (!m.rebuilding) return;
+  m.worker.finish();
+  m.rebuilding = false;
+  landRebuilt(m);
+  m.touched.clear();
+  m.landed = true;
+}
+
+// Lands a rebuild beside the frame, then carves on this thread what is still to carve.
+void catchUp(NavMesh::Impl& m) {
+  settle(m);
+  if (!m.obstaclesDirty) return;
+  m.obstaclesDirty = !rebuildTouched(m, *m.mesh);
+  m.touched.clear();
+  m.landed = true;
+}
 
 // The cache takes a bounded number of requests between updates; when they are used up, catching up
 // first makes room.
 template <class Request>
-dtStatus withRoom(NavMesh& mesh, Request request) {
+dtStatus withRoom(NavMesh::Impl& m, Request request) {
   dtStatus s = request();
   if (dtStatusDetail(s, DT_BUFFER_TOO_SMALL)) {
-    mesh.updateObstacles();
+    catchUp(m);
     s = request();
   }
   return s;
@@ -168,24 +269,27 @@ NavMesh::ObstacleId accepted(NavMesh::Impl& m, dtStatus s, dtObstacleRef ref) {
     return 0;
   }
   m.obstaclesDirty = true;
+  noteTouched(m, ref);
   return ref;
 }
 
 }  // namespace
 
 NavMesh::ObstacleId NavMesh::addCylinder(Vec3 center, float radius, float height) {
+  settle(*impl_);
   const Vec3 base = center - Vec3{0, height / 2, 0};
   const float r = radius + impl_->settings.agentRadius;
   dtObstacleRef ref = 0;
-  const dtStatus s = withRoom(*this, [&] { return impl_->tileCache->addObstacle(nav::dt(base), r, height, &ref); });
+  const dtStatus s = withRoom(*impl_, [&] { return impl_->tileCache->addObstacle(nav::dt(base), r, height, &ref); });
   return accepted(*impl_, s, ref);
 }
 
 NavMesh::ObstacleId NavMesh::addBox(Vec3 center, Vec3 halfExtents, float yawDegrees) {
+  settle(*impl_);
   const float r = impl_->settings.agentRadius;
   const Vec3 grown = halfExtents + Vec3{r, 0, r};
   dtObstacleRef ref = 0;
-  const dtStatus s = withRoom(*this, [&] {
+  const dtStatus s = withRoom(*impl_, [&] {
     return impl_->tileCache->addBoxObstacle(nav::dt(center), nav::dt(grown), yawDegrees * kDeg2Rad, &ref);
   });
   return accepted(*impl_, s, ref);
@@ -193,18 +297,35 @@ NavMesh::ObstacleId NavMesh::addBox(Vec3 center, Vec3 halfExtents, float yawDegr
 
 void NavMesh::removeObstacle(ObstacleId id) {
   if (!id) return;
-  withRoom(*this, [&] { return impl_->tileCache->removeObstacle(id); });
+  settle(*impl_);
+  withRoom(*impl_, [&] { return impl_->tileCache->removeObstacle(id); });
+  noteTouched(*impl_, id);  // still there until the cache's next update
   impl_->obstaclesDirty = true;
 }
 
 bool NavMesh::updateObstacles() {
-  if (!impl_->obstaclesDirty) return false;
-  // Each call rebuilds one touched tile; finishing them all now makes a change count from this frame.
-  constexpr int kMaxTileBuilds = 1024;
-  bool upToDate = false;
-  for (int i = 0; i < kMaxTileBuilds && !upToDate; ++i) impl_->tileCache->update(0, impl_->mesh.get(), &upToDate);
-  impl_->obstaclesDirty = !upToDate;
-  return true;
+  catchUp(*impl_);
+  return std::exchange(impl_->landed, false);
+}
+
+void NavMesh::startObstacleUpdate() {
+  Impl& m = *impl_;
+  if (m.rebuilding || !m.obstaclesDirty) return;
+  if (!m.scratch) {
+    m.scratch.reset(dtAllocNavMesh());
+    if (m.scratch && dtStatusFailed(m.scratch->init(m.mesh->getParams()))) m.scratch.reset();
+  }
+  // The cache keeps at most 64 tiles to rebuild; past that only carving into the mesh itself puts
+  // every change in.
+  constexpr std::size_t kCacheUpdates = 64;
+  if (!m.scratch || m.touched.size() > kCacheUpdates) return catchUp(m);
+  m.rebuilding = true;
+  m.worker.start([&m] { m.obstaclesDirty = !rebuildTouched(m, *m.scratch); });
+}
+
+bool NavMesh::finishObstacleUpdate() {
+  settle(*impl_);
+  return std::exchange(impl_->landed, false);
 }
 
 }  // namespace hp

@@ -59,6 +59,12 @@ class NavMesh {
   void removeObstacle(ObstacleId id);
   // Rebuilds the tiles that obstacle changes touched; true when any tile changed.
   bool updateObstacles();
+  // Starts rebuilding those tiles on a worker thread, the mesh unchanged meanwhile; they land at the
+  // next finishObstacleUpdate, obstacle change or updateObstacles, whichever comes first.
+  void startObstacleUpdate();
+  // Waits for the rebuild begun by startObstacleUpdate and puts its tiles in; true when tiles came in
+  // since it last said so (an obstacle change puts them in too).
+  bool finishObstacleUpdate();
 
   dtNavMesh& detour() const;
   dtNavMeshQuery& query() const;

@@ -31,9 +31,11 @@ dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool walking) {
   p.maxAcceleration = nonNegative(a.acceleration);
   p.maxSpeed = a.isStopped ? 0 : nonNegative(a.speed);
   p.collisionQueryRange = p.radius * 12;
-  p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // The corridor is walked by its corners, which already cut every corner they can see round; Detour's
+  // shortcuts of the corridor (visibility and topology) cost a tenth of a crowd frame, and the chase
+  // plays as well without them.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
   // Avoidance steers away from the mesh's edges too, so a standing agent would drift off a
   // destination next to a wall: only walking agents avoid.
   if (walking && a.obstacleAvoidance != ObstacleAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

@@ -71,6 +71,7 @@ void NavigationSystem::setMesh(std::unique_ptr<NavMesh> mesh, NavMeshSurface& ow
   crowd_ = std::move(crowd);
   owner_ = &owner;
   crowdCapacity_ = capacity;
+  carveBesideFrames_ = owner.carveBesideFrames;
   for (NavMeshAgent* a : agents_) a->place(a->transform().position());
 }
 
@@ -100,8 +101,13 @@ void NavigationSystem::remove(NavMeshObstacle& o) {
 void NavigationSystem::afterUpdate(float dt) {
   NavMesh* m = mesh();
   if (!m) return;
+  bool carved = m->finishObstacleUpdate();
   for (NavMeshObstacle* o : obstacles_) o->sync(*m);
-  if (m->updateObstacles()) ++revision_;
+  if (carveBesideFrames_)
+    m->startObstacleUpdate();
+  else
+    carved = m->updateObstacles() || carved;
+  if (carved) ++revision_;
   for (NavMeshAgent* a : agents_) a->beforeCrowd();
   if (dt > 0) crowd_->update(dt, nullptr);
   for (NavMeshAgent* a : agents_) a->afterCrowd(dt);

@@ -61,6 +61,7 @@ class NavigationSystem final : public System {
   std::vector<NavMeshObstacle*> obstacles_;
   std::uint64_t revision_ = 0;
   int crowdCapacity_ = 0;
+  bool carveBesideFrames_ = false;
 };
 
 }  // namespace hp

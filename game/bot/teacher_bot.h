@@ -27,7 +27,7 @@ struct BotSkill {
   float longestHold = 1.2f;    // a full gauge is never held longer than this for aiming
   float leadSeconds = 1.0f;    // looks this far ahead along the student's walk, at most
   float rayHeight = 0.5f;      // sight lines run this high above the floor (below the desks)
-  float aimPeriod = 0.1f;      // seconds between two looks at where to go
+  float aimPeriod = 0.2f;      // seconds between two looks at where to go (three sight rays each); 0.1 played no better
 };
 
 class TeacherBot : public Component {

@@ -25,7 +25,9 @@ Color roomTint(int room) {
 }
 
 std::unique_ptr<NavMesh> buildNavMesh(const LevelData& level, const LevelGeometry& geometry) {
-  NavMeshBuild built = NavMesh::build(navInput(geometry));
+  NavMeshBuildInput input = navInput(geometry);
+  input.settings.tileSize = level.navTile;
+  NavMeshBuild built = NavMesh::build(input);
   if (!built.mesh) throw DataError(level.file + ":" + std::to_string(level.gridLine) + ":1: " + built.error);
   const NavMesh& mesh = *built.mesh;
   Vec3 start = level.center(level.studentStart.cell);
@@ -72,6 +74,8 @@ class Builder {
     out.root = &root;
     buildGeometry(group("Geometry"));
     auto& surface = object("NavMesh", root_).addComponent<NavMeshSurface>();
+    surface.crowdCapacity = level_.crowdCapacity;
+    surface.carveBesideFrames = true;  // the teacher's every stop carves; its frame should not wait for it
     e_.system<NavigationSystem>().setMesh(std::move(navMesh), surface);
     out.navSurface = &surface;
     buildPlaces(out);

@@ -233,9 +233,19 @@ class Parser {
         {"mop.zone", &level_.mopZoneRadius, 0.1f, 50},
         {"jumprope.zone", &level_.jumpRopeZoneRadius, 0.1f, 50},
     };
+    struct Whole {
+      const char* key;
+      int* into;
+      int min, max;
+    };
+    const Whole wholes[] = {{"nav.tile", &level_.navTile, 16, 255}, {"nav.crowd", &level_.crowdCapacity, 1, 1024}};
     for (auto& [key, entry] : levelKeys_) {
       auto& [values, at] = entry;
-      if (key == "name") {
+      auto w = std::find_if(std::begin(wholes), std::end(wholes), [&](const Whole& k) { return key == k.key; });
+      if (w != std::end(wholes)) {
+        if (values.size() != 1) fail(at, "'", key, "' needs one number");
+        *w->into = whole(values[0], w->min, w->max);
+      } else if (key == "name") {
         level_.name = joined(values);
       } else if (key == "camera.near" || key == "camera.far") {
         Vec3& v = key == "camera.near" ? level_.cameraNear : level_.cameraFar;
@@ -245,7 +255,7 @@ class Parser {
         auto n = std::find_if(std::begin(numbers), std::end(numbers), [&](const Number& k) { return key == k.key; });
         if (n == std::end(numbers))
           fail(at, "unknown setting '", key, "' in [level] (name, cell, wall_height, camera.near, camera.far, "
-                   "mop.zone, jumprope.zone)");
+                   "mop.zone, jumprope.zone, nav.tile, nav.crowd)");
         if (values.size() != 1) fail(at, "'", key, "' needs one number");
         *n->into = number(values[0], n->min, n->max);
       }
@@ -268,6 +278,12 @@ class Parser {
       fail(t.at, "'", t.text, "' is not a number");
     if (v < min || v > max) fail(t.at, t.text, " is out of range ", min, " to ", max);
     return v;
+  }
+
+  int whole(const Token& t, int min, int max) const {
+    const float v = number(t, float(min), float(max));
+    if (v != std::floor(v)) fail(t.at, "'", t.text, "' is not a whole number");
+    return int(v);
   }
 
   // ---- [points] ----

@@ -80,6 +80,8 @@ struct LevelData {
   Vec3 cameraFar{0, 2.4f, -2.0f};   // [level] camera.far  [Limit: each -100..100]
   float mopZoneRadius = 1.5f;       // [level] mop.zone  [Limit: 0.1..50]
   float jumpRopeZoneRadius = 5.0f;  // [level] jumprope.zone  [Limit: 0.1..50]
+  int navTile = 48;                 // [level] nav.tile, navigation tile edge in voxels  [Limit: 16..255]
+  int crowdCapacity = 32;           // [level] nav.crowd, agents in the crowd at once  [Limit: 1..1024]
 
   int cols = 0, rows = 0;
   int gridLine = 0;         // file line of row 0, for messages about cells

@@ -40,6 +40,7 @@ TEST(ChaseTuning, BrokenValuesNameTheirLine) {
       {"teacher_move_time", "teacher_move_time = \"fast\"", "must be a number"},
       {"vision_distance", "vision_distance = 10.5", "whole number"},
       {"distance_max", "distance_max = 3", "'hud.distance_max'"},
+      {"avoidance", "avoidance = \"best\"", "'student.avoidance' must be none, low, medium, good or high, not 'best'"},
   };
   for (const Case& c : cases) {
     std::string text = shipped();

@@ -70,9 +70,11 @@ struct NavScene {
   GameObject* levelObject = nullptr;
   bool inCrowd = true;  // for the agents made from now on
 
-  explicit NavScene(const GridLevel& level) {
+  explicit NavScene(const GridLevel& level, bool carveBesideFrames = false) {
     levelObject = &engine->createObject("Level");
-    EXPECT_EQ(levelObject->addComponent<NavMeshSurface>().build(level.input), "");
+    auto& surface = levelObject->addComponent<NavMeshSurface>();
+    surface.carveBesideFrames = carveBesideFrames;
+    EXPECT_EQ(surface.build(level.input), "");
   }
   NavMesh& mesh() { return *engine->system<NavigationSystem>().mesh(); }
   NavMeshAgent& agent(Vec3 at, std::string name = "Agent") {

@@ -234,6 +234,40 @@ TEST(NavMeshObstacles, CarveTheirShapeGrownByTheAgentRadiusUntilRemoved) {
   EXPECT_FALSE(mesh->updateObstacles()) << "nothing left to rebuild";
 }
 
+// Carving on a worker: the mesh stays as it was until the rebuild lands, then it is the mesh that
+// carving at once gives; an obstacle change lands a running rebuild first.
+TEST(NavMeshObstacles, ARebuildBesideTheFrameLandsWhatCarvingAtOnceGives) {
+  auto original = hp::test::buildMesh(kRooms);
+  ASSERT_TRUE(original);
+  auto now = original->copy(), later = original->copy();
+  const Vec3 a = kRooms.at('A'), b = kRooms.at('B'), door = GridLevel::centre(6, 3);
+  auto sameMesh = [&](const char* when) {
+    EXPECT_EQ(later->polygonCount(), now->polygonCount()) << when;
+    EXPECT_EQ(later->reachable(a, b), now->reachable(a, b)) << when;
+    EXPECT_EQ(later->findPath(a, kRooms.at('I')), now->findPath(a, kRooms.at('I'))) << when;
+  };
+  const NavMesh::ObstacleId cut = now->addCylinder(door, 1, 2), cutLater = later->addCylinder(door, 1, 2);
+  ASSERT_TRUE(now->updateObstacles());
+  ASSERT_FALSE(now->reachable(a, b));
+  later->startObstacleUpdate();
+  EXPECT_TRUE(later->reachable(a, b)) << "nothing lands before the rebuild is finished";
+  EXPECT_TRUE(later->finishObstacleUpdate());
+  sameMesh("carved");
+  EXPECT_FALSE(later->finishObstacleUpdate()) << "nothing left to land";
+
+  now->removeObstacle(cut);
+  ASSERT_TRUE(now->updateObstacles());
+  later->removeObstacle(cutLater);
+  later->startObstacleUpdate();
+  const NavMesh::ObstacleId elsewhere = later->addCylinder(kRooms.at('I'), 0.5f, 2);  // lands the door first
+  ASSERT_NE(elsewhere, 0u);
+  EXPECT_TRUE(later->reachable(a, b));
+  EXPECT_TRUE(later->finishObstacleUpdate()) << "the tiles that came in with the change count";
+  later->removeObstacle(elsewhere);
+  EXPECT_TRUE(later->updateObstacles());
+  sameMesh("uncarved");
+}
+
 TEST(NavMeshObstacles, MoreThanTheLimitAreRefusedWithAnError) {
   GridLevel hall({"######", "#....#", "#....#", "######"});
   hall.input.settings.maxObstacles = 2;

@@ -149,6 +149,27 @@ TEST(NavObstacle, MovingFurtherThanTheThresholdCarvesAtTheNewPlace) {
   EXPECT_FALSE(carvedAt(scene, first));
 }
 
+// A surface that carves beside the frames: a move carves a frame later, and agents plan again then.
+TEST(NavObstacle, CarvingBesideTheFramesLandsOneFrameLater) {
+  NavScene scene(kTwoWays, true);
+  const auto& nav = scene.engine->system<hp::NavigationSystem>();
+  const Vec3 first = GridLevel::centre(7, 5), second = GridLevel::centre(10, 5);
+  NavMeshObstacle& o = scene.obstacle(first, 0.5f);
+  scene.frames(1);
+  EXPECT_FALSE(carvedAt(scene, first));
+  scene.frames(1);
+  EXPECT_TRUE(carvedAt(scene, first));
+  const auto revision = nav.revision();
+  o.transform().setPosition(second);
+  scene.frames(1);
+  EXPECT_EQ(nav.revision(), revision);
+  EXPECT_TRUE(carvedAt(scene, first)) << "the old cut stays until the rebuild lands";
+  scene.frames(1);
+  EXPECT_GT(nav.revision(), revision);
+  EXPECT_TRUE(carvedAt(scene, second));
+  EXPECT_FALSE(carvedAt(scene, first));
+}
+
 TEST(NavObstacle, OnlyEnabledCarvingObstaclesWithASizeCut) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -202,6 +203,22 @@ TEST(LevelBuilder, TheNavigationMeshReachesEveryPoint) {
   });
   // Walls and desks are not walked on.
   EXPECT_FALSE(mesh->nearestPoint(s.level.center({0, 0})));
+}
+
+// The school file's nav.tile and nav.crowd reach the mesh and the crowd, and a level that changes them
+// gets a mesh of its own rather than the one kept for the school.
+TEST(LevelBuilder, TheLevelSetsTheMeshTilesAndTheCrowdCapacity) {
+  School s;
+  for (auto [tile, crowd] : {std::pair{s.level.navTile, s.level.crowdCapacity}, std::pair{20, 5}}) {
+    auto engine = hp::test::makeEngine();
+    LevelData level = s.level;
+    level.navTile = tile;
+    level.crowdCapacity = crowd;
+    LevelObjects objects = buildLevel(*engine, level);
+    ASSERT_NE(objects.navSurface->mesh(), nullptr);
+    EXPECT_EQ(objects.navSurface->mesh()->settings().tileSize, tile);
+    EXPECT_EQ(engine->system<hp::NavigationSystem>().crowdCapacity(), crowd);
+  }
 }
 
 // Reachable cell by cell, but a gap of one 1.2-unit cell is too narrow for an agent of radius 0.5:
