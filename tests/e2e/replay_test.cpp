@@ -165,23 +165,15 @@ TEST(Replay, SelfPlayWritesReplaysOnlyWhenAskedAndEachPlaysAgain) {
 }
 
 // One recorded game, changed in one place at a time: each change is caught (exit 1) or refused (2).
-class ReplayChanged : public ::testing::Test {
+class ReplayChanged : public RecordedGameSuite<ReplayChanged> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    original_ = recordSelfPlayGame(dir_->path());
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  static fs::path original() { return original_; }
+  static fs::path original() { return file(); }
   fs::path changed(const replay::Replay& r) {
-    fs::path f = dir_->path() / "changed.hpreplay";
+    fs::path f = dir() / "changed.hpreplay";
     writeBytes(f, replay::encode(r));
     return f;
   }
-  static TempDir* dir_;
-  static inline fs::path original_;
 };
-TempDir* ReplayChanged::dir_ = nullptr;
 
 TEST_F(ReplayChanged, OneInputChangedIsCaught) {
   replay::Replay r = readReplay(original());
@@ -238,16 +230,16 @@ TEST_F(ReplayChanged, FilesThatCannotBePlayedGetOneLineAndExitTwo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path f = dir_->path() / "bad.hpreplay";
+    fs::path f = dir() / "bad.hpreplay";
     writeBytes(f, c.bytes);
     Verdict v = verify(f);
     EXPECT_EQ(v.exitCode, 2) << v.line;
     ASSERT_TRUE(v.line.contains("error")) << v.line;
     EXPECT_NE(v.line["error"].get<std::string>().find(c.says), std::string::npos) << v.line;
   }
-  Verdict missing = verify(dir_->path() / "none.hpreplay");
+  Verdict missing = verify(dir() / "none.hpreplay");
   EXPECT_EQ(missing.exitCode, 2);
-  Verdict folder = verify(dir_->path());
+  Verdict folder = verify(dir());
   EXPECT_EQ(folder.exitCode, 2);
 }
 

@@ -28,14 +28,8 @@ const std::string kPanel = kMenu + "PanelReplays/";
 const std::string kList = kPanel + "List/";
 
 // One game of self-play, recorded once for the suite.
-class Watching : public ::testing::Test {
+class Watching : public RecordedGameSuite<Watching> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    file_ = recordSelfPlayGame(dir_->path());
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  static fs::path file() { return file_; }
   static hp::replay::Replay replay() {
     auto read = hp::replay::readFile(file());
     EXPECT_TRUE(read.replay) << read.error;
@@ -46,10 +40,7 @@ class Watching : public ::testing::Test {
       if (v.name == "hud_seconds") return BestTimes::TimeText(int(v.integer));
     return "";
   }
-  static TempDir* dir_;
-  static inline fs::path file_;
 };
-TempDir* Watching::dir_ = nullptr;
 
 constexpr double kWallFrame = 1.0 / 60;  // self-play's frames are as long
 
