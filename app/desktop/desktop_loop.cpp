@@ -98,6 +98,10 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   // pages stay with the process. A fixed size gives them back when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
+  // The fonts and the pictures are made while the window opens, which takes most of a start.
+  auto fonts = FrontEnd::bakeFonts();
+  engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
+  engine.system<PictureBook>().prepareAll();
   std::string error;
   auto window = Window::open(windowConfig(opt, engine), error);
   if (!window) {
@@ -106,8 +110,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   }
   restorePlace(*window, opt, engine);
   openSoundDevice(engine.system<AudioSystem>());
-  engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
-  FrontEnd front(engine, *window, overrides(opt));
+  FrontEnd front(engine, *window, std::move(fonts), overrides(opt));
   watcher.away = [&front](bool away) { front.stepAside(away); };
   struct Back {  // the front end goes with this call; the watcher must not reach for it after
     ReplayWatcher& w;

@@ -16,8 +16,6 @@
 namespace hp::app {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 Key keyOf(SDL_Scancode s) {
   switch (s) {
     case SDL_SCANCODE_A: return Key::A;
@@ -58,11 +56,18 @@ double secondsBetween(FrontEnd::Clock::time_point a, FrontEnd::Clock::time_point
 
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine, Window& window, Overrides overrides, Input* controls)
+std::unique_ptr<render::UiFontBake> FrontEnd::bakeFonts() {
+  auto fonts = std::make_unique<render::UiFontBake>();
+  fonts->start("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  return fonts;
+}
+
+FrontEnd::FrontEnd(Engine& engine, Window& window, std::unique_ptr<render::UiFontBake> fonts, Overrides overrides,
+                   Input* controls)
     : engine_(engine),
       window_(window),
       textures_(engine.paths().dataRoot / "sprites", engine.system<PictureBook>()),
-      painter_(textures_, kFont),
+      painter_(textures_, std::move(fonts)),
       scene_(textures_, engine.system<FigureKinds>()),
       overrides_(overrides),
       shown_(engine.system<Display>().mode()),
@@ -98,7 +103,6 @@ void FrontEnd::frameDrawn() {
   overlay_.record(float(seconds));
   frameStart_ = now;
   madeAtFrameStart_ = made();
-  textures_.prepareAhead();  // one picture a frame, once the first frame is on screen
   takeEvents();
   applyDisplayMode();
 }

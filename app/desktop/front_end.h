@@ -35,7 +35,11 @@ class FrontEnd {
   };
   // Before the first scene loads: every scene's load, the first one's too, makes what it draws.
   // Watching a replay, the window's input goes to `controls` (pointer positions in UI pixels).
-  FrontEnd(Engine& engine, Window& window, Overrides overrides, Input* controls = nullptr);
+  // `fonts` is baking (bakeFonts()): best started before the window opens, which takes longer.
+  FrontEnd(Engine& engine, Window& window, std::unique_ptr<render::UiFontBake> fonts, Overrides overrides,
+           Input* controls = nullptr);
+  // The UI's fonts, baking on a thread of their own from now on.
+  static std::unique_ptr<render::UiFontBake> bakeFonts();
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -77,7 +81,7 @@ class FrontEnd {
   Engine& engine_;
   Window& window_;
   render::TextureCache textures_;
-  render::UiPainter painter_;  // first: its fonts bake on a thread while the scene's programs are made
+  render::UiPainter painter_;
   render::SceneRenderer scene_;
   render::DevOverlay overlay_;
   // Made the first time the overlay is shown: its program is memory the GL keeps for good.

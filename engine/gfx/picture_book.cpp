@@ -176,6 +176,16 @@ void PictureBook::prepare(std::string_view name) const {
   if (cache_ && it != painters_.end()) cache_->keep(name, it->second());
 }
 
+void PictureBook::prepareAll() {
+  if (!cache_ || ahead_.joinable()) return;
+  ahead_ = std::jthread([this, painters = painters_](std::stop_token stop) {
+    for (const auto& [name, paint] : painters) {
+      if (stop.stop_requested()) return;
+      cache_->keep(name, paint());
+    }
+  });
+}
+
 std::vector<std::string> PictureBook::names() const {
   std::vector<std::string> out;
   for (const auto& [name, painter] : painters_) out.push_back(name);

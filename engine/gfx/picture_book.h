@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -75,7 +76,8 @@ class PictureBook final : public System {
   explicit PictureBook(Engine&);
   ~PictureBook() override;
 
-  // From now on what the book paints is kept in `dir` and read from there by later runs.
+  // From now on what the book paints is kept in `dir` and read from there by later runs. Once, before
+  // prepareAll().
   void keepIn(std::filesystem::path dir);
 
   void add(std::string name, Painter paint);
@@ -86,10 +88,15 @@ class PictureBook final : public System {
   void prepare(std::string_view name) const;
   // Every name the book can draw, in order.
   std::vector<std::string> names() const;
+  // Prepares every picture of the book on a thread of its own, which stops with the book: the
+  // scenes then read their pictures rather than paint them, and no frame waits for one. A picture
+  // asked for before its turn is painted by whoever asks. Nothing without a cache.
+  void prepareAll();
 
  private:
   std::map<std::string, Painter, std::less<>> painters_;
   std::unique_ptr<PictureCache> cache_;
+  std::jthread ahead_;  // last: stopped and joined before what it reads goes
 };
 
 }  // namespace hp

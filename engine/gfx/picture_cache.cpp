@@ -89,8 +89,7 @@ void PictureCache::write(const std::filesystem::path& file, std::uint64_t key, c
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   std::string error = ec ? "cannot create " + dir_.string() + ": " + ec.message() : "";
-  if ((error.empty() && writeAtomically(file, bytes, error, false)) || writeFailed_) return;
-  writeFailed_ = true;
+  if ((error.empty() && writeAtomically(file, bytes, error, false)) || writeFailed_.exchange(true)) return;
   log::warning("pictures: " + error + "; pictures are painted again next time");
 }
 

@@ -3,6 +3,7 @@
 // instead of painting them again. An entry holds the key of the recipe it was painted from and a
 // checksum of its pixels: an entry of another recipe, or one damaged on disk, is painted afresh and
 // written over, never shown.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,7 +30,7 @@ class PictureCache {
   void write(const std::filesystem::path& file, std::uint64_t key, const Picture& pic);
 
   std::filesystem::path dir_;
-  bool writeFailed_ = false;  // said once; the pictures are still painted and shown
+  std::atomic<bool> writeFailed_ = false;  // said once; the pictures are still painted and shown
 };
 
 }  // namespace hp

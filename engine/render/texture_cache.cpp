@@ -108,18 +108,6 @@ void TextureCache::dropUnasked() {
   });
 }
 
-bool TextureCache::prepareAhead() {
-  if (!ahead_) {
-    ahead_ = pictures_.names();
-    std::reverse(ahead_->begin(), ahead_->end());
-  }
-  while (!ahead_->empty() && textures_.contains(ahead_->back())) ahead_->pop_back();
-  if (ahead_->empty()) return false;
-  pictures_.prepare(ahead_->back());
-  ahead_->pop_back();
-  return true;
-}
-
 GLuint TextureCache::load(const std::string& name) {
   if (!safeName(name)) {
     log::warning("render: sprite name \"" + name + "\" is not a plain file name; drawn as a flat colour");

@@ -30,10 +30,6 @@ class TextureCache {
   // The picture's texture, or the white one for an empty or unknown name.
   GLuint get(std::string_view name);
   GLuint white() const { return white_; }
-  // Has the book prepare one picture no one has asked for yet (painted into its cache, not made a
-  // texture: a screen never shown costs no memory); false when none is left. Called between frames,
-  // so the pictures of later screens are read, not painted, when they are first shown.
-  bool prepareAhead();
   // Textures made so far, one a name, less those let go of; a frame that moves this made one.
   std::size_t count() const { return made_; }
   // From now on the names asked for are counted as the next scene's.
@@ -50,7 +46,6 @@ class TextureCache {
   std::map<std::string, GLuint, std::less<>> textures_;
   std::set<std::string, std::less<>> asked_;  // since beginScene()
   std::size_t made_ = 0;
-  std::optional<std::vector<std::string>> ahead_;  // the book's names not looked at yet, last first
   GLuint white_ = 0;
 };
 

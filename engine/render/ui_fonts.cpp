@@ -68,8 +68,9 @@ ImFont* fontFor(const std::vector<ImFont*>& fonts, float pixels, std::string_vie
 }
 
 void UiFontBake::start(std::filesystem::path fontFile) {
-  baked_ = std::async(std::launch::async, [this, file = std::move(fontFile)] {
-    std::vector<ImFont*> fonts = addUiFonts(atlas_, file);
+  file_ = std::move(fontFile);
+  baked_ = std::async(std::launch::async, [this] {
+    std::vector<ImFont*> fonts = addUiFonts(atlas_, file_);
     if (!fonts.empty()) atlas_.Build();
     return fonts;
   });

@@ -20,7 +20,7 @@ std::vector<ImFont*> addUiFonts(ImFontAtlas& atlas, const std::filesystem::path&
 ImFont* fontFor(const std::vector<ImFont*>& fonts, float pixels, std::string_view text);
 
 // The UI's fonts baked into an atlas on a thread of their own, which takes most of a start when done
-// in line: the window and the first scenes are made meanwhile.
+// in line: started before the window opens, it is done by the first frame.
 class UiFontBake {
  public:
   // The atlas to give the ImGui context; not touched outside the bake until wait().
@@ -30,8 +30,10 @@ class UiFontBake {
   void start(std::filesystem::path fontFile);
   // The fonts at every baked size, smallest first; empty when the file is missing.
   std::vector<ImFont*> wait() { return baked_.get(); }
+  const std::filesystem::path& file() const { return file_; }
 
  private:
+  std::filesystem::path file_;
   ImFontAtlas atlas_;
   std::future<std::vector<ImFont*>> baked_;
 };

@@ -91,10 +91,10 @@ GLuint uploadFontAtlas(ImFontAtlas& atlas) {
 
 }  // namespace
 
-UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFile)
-    : textures_(textures), fontFile_(fontFile) {
+UiPainter::UiPainter(TextureCache& textures, std::unique_ptr<UiFontBake> fonts)
+    : textures_(textures), bake_(std::move(fonts)) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext(&bake_.atlas());
+  ImGui::CreateContext(&bake_->atlas());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
@@ -107,9 +107,8 @@ UiPainter::UiPainter(TextureCache& textures, const std::filesystem::path& fontFi
     io.Fonts = &tiny;
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
-    io.Fonts = &bake_.atlas();
+    io.Fonts = &bake_->atlas();
   }
-  bake_.start(fontFile);
 }
 
 void UiPainter::prepare(const Component& c) {
@@ -120,22 +119,22 @@ void UiPainter::prepare(const Component& c) {
 }
 
 UiPainter::~UiPainter() {
-  if (fonts_.empty()) bake_.wait();  // the bake writes into the atlas until it is done
+  if (fonts_.empty()) bake_->wait();  // the bake writes into the atlas until it is done
   glDeleteTextures(1, &fontTexture_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
 }
 
 void UiPainter::takeFonts() {
-  fonts_ = bake_.wait();
+  fonts_ = bake_->wait();
   cyrillic_ = !fonts_.empty();
   if (!cyrillic_) {
-    log::warning("ui: no font at " + fontFile_.string() + " (install fonts-dejavu-core); texts use a Latin-only font");
+    log::warning("ui: no font at " + bake_->file().string() + " (install fonts-dejavu-core); texts use a Latin-only font");
     ImFontConfig cfg;
     cfg.SizePixels = 13;
-    fonts_.push_back(bake_.atlas().AddFontDefault(&cfg));
+    fonts_.push_back(bake_->atlas().AddFontDefault(&cfg));
   }
-  fontTexture_ = uploadFontAtlas(bake_.atlas());
+  fontTexture_ = uploadFontAtlas(bake_->atlas());
 }
 
 void UiPainter::beginFrame(glm::ivec2 screen, float dt, Vec2 scale) {

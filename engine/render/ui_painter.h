@@ -3,6 +3,7 @@
 // their fill), texts in DejaVu Sans (ui_fonts.h), and the pressed and disabled look
 // of buttons, toggles and sliders, and the ring around the widget the keys focus. Owns the ImGui context; the dev overlay draws into the same frame.
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace hp::render {
 
 class UiPainter {
  public:
-  UiPainter(TextureCache& textures, const std::filesystem::path& fontFile);
+  // `fonts` is baking (UiFontBake::start); the first frame waits for it.
+  UiPainter(TextureCache& textures, std::unique_ptr<UiFontBake> fonts);
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -52,8 +54,7 @@ class UiPainter {
   void takeFonts();
 
   TextureCache& textures_;
-  std::filesystem::path fontFile_;
-  UiFontBake bake_;  // before the fonts made from it
+  std::unique_ptr<UiFontBake> bake_;
   std::vector<ImFont*> fonts_;  // one per baked size, smallest first; none until the first frame
   bool cyrillic_ = false;
   GLuint fontTexture_ = 0;
