@@ -15,6 +15,7 @@
 #include "engine/backends/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/gfx/display.h"
+#include "game/shell/MultiSceneManager.h"
 #include "game/shell/PlayerOptions.h"
 #include "engine/replay/replay.h"
 #include "engine/gfx/picture_book.h"
@@ -99,6 +100,7 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   // The fonts and the pictures are made while the window opens, which takes most of a start.
+  MultiSceneManager::RequestDateAhead();
   auto fonts = FrontEnd::bakeFonts();
   engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
   engine.system<PictureBook>().prepareAll();

@@ -217,7 +217,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
     log::info("render: no camera in the scene; drawing from a default view");
     warnedNoCamera_ = true;
   }
-  if (!scene.meshes.empty() || !scene.figures.empty() || !scene.sprites.empty() || scene.vignette) warmUp();
+  warmUp((scene.meshes.empty() && scene.figures.empty() ? 0 : kOpaque | kShadows) |
+         (scene.sprites.empty() ? 0 : kSprites) | (scene.vignette ? kVignette : 0));
   view_ = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
   const View& view = view_;
 
@@ -236,39 +237,53 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   meshes_.collect();
 }
 
-// The GL compiles a program for the state it is drawn in only when it first draws: each program
-// draws one pixel here in the state the frame draws it in, so no scene's first frame waits for that.
-// Done once, for the first scene with anything of this renderer's to draw: screens of only UI (the
-// first ones) do not wait for it.
-void SceneRenderer::warmUp() {
-  if (std::exchange(warm_, true)) return;
+// The GL compiles a program for the state it is drawn in only when it first draws (a few ms each on
+// a software GL): each pass draws one pixel here in the state a frame draws it in, so no scene's
+// first frame waits for that. Each is done for the first scene that draws in it, while it loads:
+// screens of only UI (the first ones) wait for none, the menu for none of the school's sprites.
+void SceneRenderer::warmUp(unsigned passes) {
+  passes &= ~warm_;
+  if (!passes) return;
+  warm_ |= passes;
   glViewport(0, 0, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const View identity;  // the unit quad covers the one pixel
   beginOpaque(identity);
-  lit_.set("uModel", glm::mat4(1));
-  lit_.set("uNormalMat", glm::mat3(1));
-  setMaterial(nullptr, false);
-  quad_.draw();
+  if (passes & kOpaque) {
+    lit_.set("uModel", glm::mat4(1));
+    lit_.set("uNormalMat", glm::mat3(1));
+    setMaterial(nullptr, false);
+    quad_.draw();
+  }
   beginBlended();
-  blobs_ = {{Vec3{0, 0, 0}, Vec2{0.5f, 0.5f}}};
-  drawBlobs(identity);
-  blobs_.clear();
-  beginSprites(identity);
-  drawQuad(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Color{}, textures_.white());
-  drawVignette(Color{}, 0.5f, 0.5f);
+  if (passes & kShadows) {
+    blobs_ = {{Vec3{0, 0, 0}, Vec2{0.5f, 0.5f}}};
+    drawBlobs(identity);
+    blobs_.clear();
+  }
+  if (passes & kSprites) {
+    beginSprites(identity);
+    drawQuad(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Color{}, textures_.white());
+  }
+  if (passes & kVignette) drawVignette(Color{}, 0.5f, 0.5f);
   endPasses();
   stats_ = {};
 }
 
 void SceneRenderer::prepare(const Component& c) {
-  if (auto* m = dynamic_cast<const MeshRenderer*>(&c); m && m->mesh) meshes_.get(m->mesh);
-  else if (auto* f = dynamic_cast<const FigureRenderer*>(&c)) figureModel(*f);
-  else if (auto* sp = dynamic_cast<const SpriteRenderer*>(&c)) {
+  if (auto* m = dynamic_cast<const MeshRenderer*>(&c); m && m->mesh) {
+    meshes_.get(m->mesh);
+    warmUp(kOpaque | kShadows);
+  } else if (auto* f = dynamic_cast<const FigureRenderer*>(&c)) {
+    figureModel(*f);
+    warmUp(kOpaque | kShadows);
+  } else if (auto* sp = dynamic_cast<const SpriteRenderer*>(&c)) {
     textures_.get(sp->sprite);
     for (const std::string& spare : sp->spareSprites) textures_.get(spare);
-  } else if (!dynamic_cast<const Vignette*>(&c)) return;
-  warmUp();
+    warmUp(kSprites);
+  } else if (dynamic_cast<const Vignette*>(&c)) {
+    warmUp(kVignette);  // also one turned off at load: a night game turns it on as it starts
+  }
 }
 
 void SceneRenderer::beginOpaque(const View& view) {

@@ -82,7 +82,9 @@ class SceneRenderer {
   // A textured quad with the sprites' program, after beginSprites().
   void drawQuad(Vec3 centre, Vec3 axisX, Vec3 axisY, Color color, GLuint texture);
   void endPasses();
-  void warmUp();
+  // The states a frame draws in, each made ready once by warmUp().
+  enum Pass : unsigned { kOpaque = 1, kShadows = 2, kSprites = 4, kVignette = 8 };
+  void warmUp(unsigned passes);
   const FigureModel& figureModel(const FigureRenderer& f);
   Motion& animate(const FigureRenderer& f, std::int64_t frame, float dt);
   void setMaterial(const Material* m, bool painted);
@@ -99,7 +101,7 @@ class SceneRenderer {
   DrawStats stats_;
   View view_;
   bool warnedNoCamera_ = false;
-  bool warm_ = false;  // warmUp() has run
+  unsigned warm_ = 0;  // the passes warmUp() has made ready
 };
 
 }  // namespace hp::render

@@ -1,6 +1,7 @@
 #include "game/shell/MultiSceneManager.h"
 
 #include <chrono>
+#include <future>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/prefs.h"
@@ -10,6 +11,18 @@ namespace {
 MultiSceneManager::DateSource gSource;
 // Steady-clock second of the last failed request; negative when none is remembered.
 double gLastFailure = -1;
+
+struct DateAnswer {
+  std::optional<hp::net::DateTime> date;
+  std::string error;
+};
+std::future<DateAnswer> gAhead;  // a request made before anyone asked, not taken yet
+
+DateAnswer askForDate(const MultiSceneManager::DateSource& source) {
+  DateAnswer a;
+  a.date = hp::net::fetchServerDate(source.url, source.timeouts, &a.error);
+  return a;
+}
 
 double steadySeconds() {
   using namespace std::chrono;
@@ -21,6 +34,7 @@ hp::Prefs& prefs() { return hp::Engine::current()->prefs(); }
 }  // namespace
 
 void MultiSceneManager::ConfigureDateSource(DateSource source) {
+  if (gAhead.valid()) gAhead.get();  // the old source's answer is no answer for the new one
   gSource = std::move(source);
   gLastFailure = -1;
   today = DateTime{1, 1, 1, 0, 0, 0};
@@ -60,15 +74,19 @@ std::optional<MultiSceneManager::DateTime> MultiSceneManager::GetCurrentDateTime
   if (today.year != 1) return today;
   if (gSource.url.empty()) return std::nullopt;
   if (gLastFailure >= 0 && steadySeconds() - gLastFailure < gSource.failureMemorySeconds) return std::nullopt;
-  std::string error;
-  auto date = hp::net::fetchServerDate(gSource.url, gSource.timeouts, &error);
-  if (!date) {
+  DateAnswer a = gAhead.valid() ? gAhead.get() : askForDate(gSource);
+  if (!a.date) {
     gLastFailure = steadySeconds();
-    hp::log::warning("network date unavailable: " + error);
+    hp::log::warning("network date unavailable: " + a.error);
     return std::nullopt;
   }
-  today = *date;
+  today = *a.date;
   return today;
+}
+
+void MultiSceneManager::RequestDateAhead() {
+  if (today.year != 1 || gSource.url.empty() || gAhead.valid()) return;
+  gAhead = std::async(std::launch::async, [source = gSource] { return askForDate(source); });
 }
 
 std::optional<int> MultiSceneManager::GetNistDay() {

@@ -28,6 +28,9 @@ class MultiSceneManager : public Singleton<MultiSceneManager> {
   };
   // Sets the source and forgets any date or failure obtained before.
   static void ConfigureDateSource(DateSource source);
+  // Asks the source for the date now, on a thread of its own, for the first GetCurrentDateTime() to
+  // take: a window's start then does not wait on the network while its first screen is made.
+  static void RequestDateAhead();
 
   void LoadScene(const std::string& _name);
   void LoadSceneAsync(const std::string& _name);
