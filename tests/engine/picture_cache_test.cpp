@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/gfx/picture_cache.h"
@@ -124,6 +126,49 @@ TEST(PictureCache, ABookPreparesItsPictureAheadSoThatTheDrawOnlyReadsIt) {
   book.prepare("badge");  // already there and whole
   EXPECT_EQ(book.draw("badge"), badge(0.8f).paint());
   EXPECT_EQ(fs::last_write_time(file), old);
+}
+
+// Painted ahead on the book's own thread while the window opens; a scene that asks for a picture
+// meanwhile paints it too. Both write the same entry at once, and neither write fails nor leaves a
+// damaged entry behind.
+TEST(PictureCache, ABookPreparesEveryPictureOnAThreadWhileScenesAskForThem) {
+  hp::test::TempDir dir;
+  auto e = hp::test::makeEngine();
+  auto& book = e->system<hp::PictureBook>();
+  const std::vector<float> reds = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+  for (std::size_t i = 0; i < reds.size(); ++i) book.add("badge" + std::to_string(i), [r = reds[i]] { return badge(r); });
+  book.keepIn(dir.path());
+  const auto mark = Log::get().mark();
+  book.prepareAll();
+  for (std::size_t i = reds.size(); i-- > 0;) EXPECT_EQ(book.draw("badge" + std::to_string(i)), badge(reds[i]).paint());
+  const PictureCache cache(dir.path());
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !fs::exists(cache.fileOf("badge0")) && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  e.reset();  // the book's thread is joined: every picture it was to paint is in
+  for (std::size_t i = 0; i < reds.size(); ++i) {
+    const fs::path file = cache.fileOf("badge" + std::to_string(i));
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(PictureCache(dir.path()).get("badge" + std::to_string(i), badge(reds[i])), badge(reds[i]).paint());
+  }
+  EXPECT_FALSE(Log::get().contains("pictures:", mark));
+  for (const auto& f : fs::directory_iterator(dir.path())) EXPECT_EQ(f.path().extension(), ".pic") << f.path();
+}
+
+TEST(PictureCache, TwoThreadsWritingOneEntryAtOnceBothSucceed) {
+  hp::test::TempDir dir;
+  const auto mark = Log::get().mark();
+  auto write = [&] {
+    PictureCache cache(dir.path());
+    for (int i = 0; i < 50; ++i) {
+      std::filesystem::remove(cache.fileOf("badge"));
+      cache.keep("badge", badge(0.4f));
+    }
+  };
+  std::thread a(write), b(write);
+  a.join(), b.join();
+  EXPECT_FALSE(Log::get().contains("pictures:", mark));
+  expectReadBack(dir.path(), badge(0.4f));
 }
 
 }  // namespace

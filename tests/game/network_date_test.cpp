@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "game/shell/MultiSceneManager.h"
 #include "tests/support/loopback_server.h"
@@ -69,6 +70,43 @@ TEST(NetworkDate, ADeadServerCostsOneTimeoutForAllDayChecks) {
 TEST(NetworkDate, NoSourceMeansNoDate) {
   useServer("");
   EXPECT_FALSE(MultiSceneManager::GetCurrentDateTime());
+}
+
+// A window's start asks ahead, while it opens; the first day check takes that answer.
+TEST(NetworkDate, AskedAheadTheFirstCheckTakesThatAnswer) {
+  hp::test::LoopbackServer server;
+  server.setResponse(200, dateHeader("Tue, 01 Mar 2022 12:00:00 GMT"));
+  useServer(server.url());
+  MultiSceneManager::RequestDateAhead();
+  for (auto until = Clock::now() + std::chrono::seconds(10); server.requestCount() == 0 && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(server.requestCount(), 1) << "asked before any check";
+  server.setResponse(200, dateHeader("Wed, 02 Mar 2022 12:00:00 GMT"));
+  EXPECT_EQ(MultiSceneManager::GetNistDay(), 1);
+  MultiSceneManager::RequestDateAhead();  // the date is known: nothing more is asked
+  EXPECT_EQ(MultiSceneManager::GetNistDay(), 1);
+  EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST(NetworkDate, AnAnswerAskedOfAnOldSourceIsNotTakenForTheNewOne) {
+  hp::test::LoopbackServer old, current;
+  old.setResponse(200, dateHeader("Tue, 01 Mar 2022 12:00:00 GMT"));
+  current.setResponse(200, dateHeader("Sun, 15 May 2022 12:00:00 GMT"));
+  useServer(old.url());
+  MultiSceneManager::RequestDateAhead();
+  useServer(current.url());
+  EXPECT_EQ(MultiSceneManager::GetNistDay(), 15);
+  EXPECT_EQ(current.requestCount(), 1);
+}
+
+TEST(NetworkDate, AFailureAskedAheadIsRememberedLikeAnyOther) {
+  hp::test::LoopbackServer server;
+  server.setResponse(200, {});  // no date header
+  useServer(server.url(), 60);
+  MultiSceneManager::RequestDateAhead();
+  EXPECT_FALSE(MultiSceneManager::GetNistDay());
+  EXPECT_FALSE(MultiSceneManager::GetYesterday());
+  EXPECT_EQ(server.requestCount(), 1);
 }
 
 }  // namespace
