@@ -33,14 +33,22 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uModel, uViewProj;
 uniform mat3 uNormalMat;
+uniform vec4 uTint;
+uniform float uHue;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+vec3 hueRotate(vec3 c, float a) {
+  const vec3 k = vec3(0.57735);
+  float ca = cos(a);
+  return c * ca + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - ca);
+}
+// The material's colour per corner, not per pixel: a software GL shades every pixel on the CPU.
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vColor = aColor;
+  vColor = vec4(clamp(hueRotate(aColor.rgb * uTint.rgb, uHue), 0.0, 1.0), aColor.a * uTint.a);
   gl_Position = uViewProj * w;
 })";
 
@@ -48,24 +56,16 @@ const char* kLitFs = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec4 uTint;
-uniform float uHue;
 uniform vec3 uToLight, uLight, uAmbient, uEye, uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
-vec3 hueRotate(vec3 c, float a) {
-  const vec3 k = vec3(0.57735);
-  float ca = cos(a);
-  return c * ca + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - ca);
-}
 void main() {
   vec3 n = normalize(vNormal);
   vec3 toEye = uEye - vWorld;
   if (dot(n, toEye) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
-  vec3 base = clamp(hueRotate(vColor.rgb * uTint.rgb, uHue), 0.0, 1.0);
-  vec3 lit = base * (uAmbient + uLight * max(dot(n, uToLight), 0.0));
+  vec3 lit = vColor.rgb * (uAmbient + uLight * max(dot(n, uToLight), 0.0));
   float fog = clamp((length(toEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFog, fog), vColor.a * uTint.a);
+  fragColor = vec4(mix(lit, uFog, fog), vColor.a);
 })";
 
 // A unit quad (-0.5..0.5) spanned by two world axes around a centre.
@@ -217,8 +217,11 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
     log::info("render: no camera in the scene; drawing from a default view");
     warnedNoCamera_ = true;
   }
-  warmUp((scene.meshes.empty() && scene.figures.empty() ? 0 : kOpaque | kShadows) |
-         (scene.sprites.empty() ? 0 : kSprites) | (scene.vignette ? kVignette : 0));
+  unsigned passes = 0;
+  if (!scene.meshes.empty() || !scene.figures.empty()) passes |= kOpaque | kShadows;
+  if (!scene.sprites.empty()) passes |= kSprites;
+  if (scene.vignette) passes |= kVignette;
+  warmUp(passes);
   view_ = makeView(scene.camera, float(viewport.x) / float(std::max(viewport.y, 1)));
   const View& view = view_;
 
