@@ -12,7 +12,7 @@
 #include "app/desktop/front_end.h"
 #include "app/desktop/window.h"
 #include "engine/audio/audio_system.h"
-#include "engine/backends/sdl_mixer_backend.h"
+#include "engine/backends/sdl_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/gfx/display.h"
 #include "game/shell/MultiSceneManager.h"

@@ -9,7 +9,7 @@
 #include "app/desktop/desktop_loop.h"
 #include "app/playback.h"
 #include "engine/audio/audio_system.h"
-#include "engine/backends/sdl_mixer_backend.h"
+#include "engine/backends/sdl_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 #include "game/shell/BestTimes.h"
