@@ -30,12 +30,13 @@ pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 if(HP_DESKTOP)
   find_package(SDL2 CONFIG REQUIRED)
   find_package(SDL2_mixer CONFIG REQUIRED)
+  # GL itself is looked up through SDL once a context is made (engine/render/gl.h): only the bare
+  # window of the benchmarks links it.
   set(OpenGL_GL_PREFERENCE GLVND)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-  find_package(GLEW REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   add_library(hp_desktop_deps INTERFACE)
-  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer OpenGL::OpenGL GLEW::GLEW PkgConfig::IMGUI)
+  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer PkgConfig::IMGUI)
 endif()
 
 if(HP_TESTS)
