@@ -29,12 +29,19 @@ pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 # SDL is the desktop's alone (window, input, sound device): the engine and the headless binaries never link it.
 if(HP_DESKTOP)
   find_package(SDL2 CONFIG REQUIRED)
+  # GL itself is looked up through SDL once a context is made (engine/render/gl.h): only the bare
+  # window of the benchmarks links it.
   set(OpenGL_GL_PREFERENCE GLVND)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-  find_package(GLEW REQUIRED)
-  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  # Dear ImGui without its .pc file, which adds the library of all of stb: the pieces of stb the desktop
+  # calls, ImGui's among them, are built in engine/render/stb.cpp.
+  find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+  find_library(IMGUI_LIBRARY imgui REQUIRED)
+  add_library(hp_imgui INTERFACE)
+  target_include_directories(hp_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR})
+  target_link_libraries(hp_imgui INTERFACE ${IMGUI_LIBRARY} ${CMAKE_DL_LIBS})
   add_library(hp_desktop_deps INTERFACE)
-  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 OpenGL::OpenGL GLEW::GLEW PkgConfig::IMGUI)
+  target_link_libraries(hp_desktop_deps INTERFACE SDL2::SDL2 hp_imgui)
 endif()
 
 if(HP_TESTS)

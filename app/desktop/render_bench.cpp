@@ -1,7 +1,5 @@
 #include "app/desktop/render_bench.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "app/desktop/process_age.h"
+#include "engine/render/gl.h"
 
 namespace hp::app {
 namespace {

@@ -1,10 +1,10 @@
 #include "app/desktop/window.h"
 
-#include <GL/glew.h>
 #include <stb/stb_image.h>
 
 #include "app/desktop/gl_context.h"
 #include "engine/core/log.h"
+#include "engine/render/gl.h"
 
 namespace hp::app {
 namespace {
@@ -42,11 +42,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     error = SDL_GetError();
     return nullptr;
   }
-  glewExperimental = GL_TRUE;
-  // Debian's GLEW is built for GLX: under EGL it reports "no GLX display" after loading every
-  // function anyway, so that one code counts as success.
-  if (GLenum rc = glewInit(); rc != GLEW_OK && rc != GLEW_ERROR_NO_GLX_DISPLAY) {
-    error = reinterpret_cast<const char*>(glewGetErrorString(rc));
+  if (std::string missing = gl::load(SDL_GL_GetProcAddress); !missing.empty()) {
+    error = "this OpenGL has no " + missing;
     return nullptr;
   }
   w->setVsync(config.vsync);

@@ -1,6 +1,6 @@
 #pragma once
 // A linked GLSL program and the GL objects the renderer owns, each freed by its destructor.
-#include <GL/glew.h>
+#include "engine/render/gl.h"
 
 #include <string>
 #include <utility>

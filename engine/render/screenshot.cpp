@@ -1,13 +1,12 @@
 #include "engine/render/screenshot.h"
 
-
-#include <GL/glew.h>
 #include <stb/stb_image_write.h>
 
 #include <ctime>
 #include <vector>
 
 #include "engine/core/atomic_write.h"
+#include "engine/render/gl.h"
 
 namespace hp::render {
 

@@ -3,7 +3,7 @@
 // drawing of that name, made on first use. A name with neither gets plain white (the renderer's
 // colour shows) and one warning. A sprite file that is not a regular file (a FIFO would hold the
 // window up), is over 16 MiB or over 4096 pixels a side is refused with a warning and not used.
-#include <GL/glew.h>
+#include "engine/render/gl.h"
 
 #include <filesystem>
 #include <map>
