@@ -1,5 +1,7 @@
 #include "app/desktop/desktop_loop.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -27,6 +29,16 @@ using Clock = FrontEnd::Clock;
 namespace {
 
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not played as time
+
+// SDL's video start may fork (D-Bus starts a session bus when there is none), and a child forked
+// while threads of ours run can stay stuck on a lock one of them held. So it comes before them, held
+// for the run; the window's own start then only counts it.
+struct VideoStarted {
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  ~VideoStarted() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
 
 // The command line's over the player's options for this run, never in their place in the store.
 FrontEnd::Overrides overrides(const Options& opt) {
@@ -99,7 +111,8 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   // pages stay with the process. A fixed size gives them back when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
-  // The fonts and the pictures are made while the window opens, which takes most of a start.
+  VideoStarted video;
+  // The date, the fonts and the pictures are made while the window opens, which takes most of a start.
   MultiSceneManager::RequestDateAhead();
   auto fonts = FrontEnd::bakeFonts();
   engine.system<PictureBook>().keepIn(cacheDirFor(opt.dataDir) / "pictures");
