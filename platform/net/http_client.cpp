@@ -301,7 +301,7 @@ HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {
   transfer->cancelled = true;
   abandoned().keep(transfer);
   HttpResponse late;
-  late.error = "GET " + url + ": timed out after " + std::to_string(bound.count()) + " ms (the name lookup did not end)";
+  late.error = "GET " + loggableUrl(url) + ": timed out after " + std::to_string(bound.count()) + " ms (the name lookup did not end)";
   return late;
 }
 

@@ -50,7 +50,8 @@ TEST(HttpClient, LibcurlIsOpenOnlyWhileRequestsAreUnderWay) {
 }
 
 // What the child reports through its exit code.
-enum Outcome { kOk = 0, kNoNamespace = 20, kWaitedTooLong = 21, kThreadLeft = 22, kLookupAnswered = 23 };
+enum Outcome { kOk = 0, kNoNamespace = 20, kWaitedTooLong = 21, kThreadLeft = 22, kLookupAnswered = 23,
+               kSecretInTheError = 24 };
 
 int threadCount() {
   int n = 0;
@@ -80,8 +81,10 @@ bool hangingNameServer(const std::filesystem::path& dir) {
 int hungLookup(const std::filesystem::path& dir) {
   if (!hangingNameServer(dir)) return kNoNamespace;
   auto start = std::chrono::steady_clock::now();
-  auto r = hp::net::httpGet("http://date.hall-pass.test/", {300, 800});
+  auto r = hp::net::httpGet("http://user:s3cret@date.hall-pass.test/?token=t0ken", {300, 800});
   if (r.error.empty()) return kLookupAnswered;
+  // The error goes to the log: the URL's password and query stay out of it.
+  if (r.error.find("s3cret") != std::string::npos || r.error.find("t0ken") != std::string::npos) return kSecretInTheError;
   // 800 ms and a moment: the caller is back long before the three seconds the resolver waits.
   if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2000)) return kWaitedTooLong;
   hp::net::endTransfers();  // what the program's exit does
@@ -98,6 +101,7 @@ TEST(HttpClient, AHungNameLookupKeepsTheCallersBoundAndIsJoinedBeforeExit) {
   if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private network and mount namespace here (needs root)";
   EXPECT_NE(WEXITSTATUS(status), kLookupAnswered) << "the name was resolved: the hanging name server was not asked";
   EXPECT_NE(WEXITSTATUS(status), kWaitedTooLong) << "the caller waited for the name lookup beyond its timeouts";
+  EXPECT_NE(WEXITSTATUS(status), kSecretInTheError) << "the error of a hung lookup showed the URL's password or query";
   EXPECT_NE(WEXITSTATUS(status), kThreadLeft) << "a thread of the transfer was still alive after endTransfers()";
   EXPECT_EQ(WEXITSTATUS(status), kOk);
 }
