@@ -171,11 +171,6 @@ std::optional<Picture> PictureBook::draw(std::string_view name) const {
   return cache_ ? cache_->get(name, sheet) : sheet.paint();
 }
 
-void PictureBook::prepare(std::string_view name) const {
-  auto it = painters_.find(name);
-  if (cache_ && it != painters_.end()) cache_->keep(name, it->second());
-}
-
 void PictureBook::prepareAll() {
   if (!cache_ || ahead_.joinable()) return;
   ahead_ = std::jthread([this, painters = painters_](std::stop_token stop) {

@@ -83,9 +83,6 @@ class PictureBook final : public System {
   void add(std::string name, Painter paint);
   // The picture of that name, or nothing when the book has none.
   std::optional<Picture> draw(std::string_view name) const;
-  // Paints the picture into the cache when it is not there yet, so a later draw() only reads it.
-  // Nothing without a cache.
-  void prepare(std::string_view name) const;
   // Every name the book can draw, in order.
   std::vector<std::string> names() const;
   // Prepares every picture of the book on a thread of its own, which stops with the book: the

@@ -110,21 +110,30 @@ TEST(PictureCache, NamesThatAreNoFileNamesStayInsideTheFolder) {
   }
 }
 
-TEST(PictureCache, ABookPreparesItsPictureAheadSoThatTheDrawOnlyReadsIt) {
+TEST(PictureCache, ABookPreparesItsPicturesAheadSoThatTheDrawOnlyReadsThem) {
   hp::test::TempDir dir;
-  auto e = hp::test::makeEngine();
-  auto& book = e->system<hp::PictureBook>();
-  book.add("badge", [] { return badge(0.8f); });
-  book.prepare("badge");  // no cache yet: nothing to do
-  book.keepIn(dir.path());
-  book.prepare("nothing");
+  auto prepared = [&](bool cached) {
+    auto e = hp::test::makeEngine();
+    auto& book = e->system<hp::PictureBook>();
+    book.add("badge", [] { return badge(0.8f); });
+    if (cached) book.keepIn(dir.path());
+    book.prepareAll();
+    return e;  // the book's thread ends with it
+  };
+  prepared(false).reset();  // no cache: nothing to do
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  book.prepare("badge");
-  expectReadBack(dir.path(), badge(0.8f));
   const fs::path file = PictureCache(dir.path()).fileOf("badge");
+  {
+    auto e = prepared(true);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !fs::exists(file) && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  expectReadBack(dir.path(), badge(0.8f));
   const auto old = fs::last_write_time(file);
-  book.prepare("badge");  // already there and whole
-  EXPECT_EQ(book.draw("badge"), badge(0.8f).paint());
+  auto e = prepared(true);  // already there and whole
+  EXPECT_EQ(e->system<hp::PictureBook>().draw("badge"), badge(0.8f).paint());
+  e.reset();
   EXPECT_EQ(fs::last_write_time(file), old);
 }
 
