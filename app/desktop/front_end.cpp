@@ -101,6 +101,7 @@ void FrontEnd::frameDrawn() {
   double seconds = secondsBetween(frameStart_, now);
   bench_.frame(engine_.scenes().activeScene().name, seconds, made() - madeAtFrameStart_);
   overlay_.record(float(seconds));
+  scene_.warmUpLeftOver();  // counted in the next frame, which has the time the paced ones leave over
   frameStart_ = now;
   madeAtFrameStart_ = made();
   takeEvents();

@@ -273,20 +273,30 @@ void SceneRenderer::warmUp(unsigned passes) {
   stats_ = {};
 }
 
+// A component off at load (the menu's night vignette on a day) is not drawn by the scene's first
+// frame: its pass waits for warmUpLeftOver(), after that frame, so the load does not wait for it. One
+// turned on by the first frame's start (a night game's) is made by that frame's draw.
 void SceneRenderer::prepare(const Component& c) {
+  unsigned passes = 0;
   if (auto* m = dynamic_cast<const MeshRenderer*>(&c); m && m->mesh) {
     meshes_.get(m->mesh);
-    warmUp(kOpaque | kShadows);
+    passes = kOpaque | kShadows;
   } else if (auto* f = dynamic_cast<const FigureRenderer*>(&c)) {
     figureModel(*f);
-    warmUp(kOpaque | kShadows);
+    passes = kOpaque | kShadows;
   } else if (auto* sp = dynamic_cast<const SpriteRenderer*>(&c)) {
     textures_.get(sp->sprite);
     for (const std::string& spare : sp->spareSprites) textures_.get(spare);
-    warmUp(kSprites);
+    passes = kSprites;
   } else if (dynamic_cast<const Vignette*>(&c)) {
-    warmUp(kVignette);  // also one turned off at load: a night game turns it on as it starts
+    passes = kVignette;
   }
+  if (c.isActiveAndEnabled()) warmUp(passes);
+  else leftOver_ |= passes;
+}
+
+void SceneRenderer::warmUpLeftOver() {
+  warmUp(std::exchange(leftOver_, 0u));
 }
 
 void SceneRenderer::beginOpaque(const View& view) {

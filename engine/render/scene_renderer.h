@@ -42,6 +42,8 @@ class SceneRenderer {
   // Makes what `c` is drawn with (its mesh, figure or picture), so that drawing it later makes nothing.
   // For every component of a scene as it loads, shown or not yet.
   void prepare(const Component& c);
+  // Makes the states of what prepare() met switched off, once the frame it was prepared for is drawn.
+  void warmUpLeftOver();
   // Meshes uploaded and figures built so far: a frame that moves this made something while drawing.
   long made() const { return meshes_.uploads() + long(figureModels_.size()); }
   const DrawStats& stats() const { return stats_; }
@@ -102,6 +104,7 @@ class SceneRenderer {
   View view_;
   bool warnedNoCamera_ = false;
   unsigned warm_ = 0;  // the passes warmUp() has made ready
+  unsigned leftOver_ = 0;  // passes of components prepared while switched off, for warmUpLeftOver()
 };
 
 }  // namespace hp::render
