@@ -22,13 +22,17 @@ void HttpWorker::send(HttpRequest request, Done done) {
   wake_.notify_one();
 }
 
-void HttpWorker::deliver() {
+void HttpWorker::deliver() { deliverBy({}); }
+
+bool HttpWorker::deliverBy(std::chrono::steady_clock::time_point deadline) {
   std::vector<std::pair<Done, HttpResponse>> answered;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    answeredWake_.wait_until(lock, deadline, [this] { return !answered_.empty(); });
     answered.swap(answered_);
   }
   for (auto& [done, response] : answered) done(std::move(response));
+  return !answered.empty();
 }
 
 void HttpWorker::run() {
@@ -42,6 +46,7 @@ void HttpWorker::run() {
     HttpResponse response = httpSend(job.request, timeouts_, &stopping_);
     lock.lock();
     answered_.emplace_back(std::move(job.done), std::move(response));
+    answeredWake_.notify_all();
   }
 }
 
