@@ -1,8 +1,9 @@
-// hallpass-fetch: makes one HTTP transfer for the game and exits. The game runs every request in a
-// process of this program, so libcurl and its TLS stack (megabytes of pages, some of which mark
-// themselves never to be unloaded) are never mapped in the game's own process. It reads one request
-// on stdin and writes one answer on stdout (platform/net/fetch_wire.h); what went wrong in the
-// transfer is in the answer, and only a request it cannot read makes it fail (exit code 2).
+// hallpass-fetch: makes HTTP transfers for the game, one after another, and exits when the game closes
+// its stdin. The game runs every request in a process of this program, so libcurl and its TLS stack
+// (megabytes of pages, some of which mark themselves never to be unloaded) are never mapped in the
+// game's own process. It reads a request on stdin and writes its answer on stdout
+// (platform/net/fetch_wire.h), as long as requests come; what went wrong in a transfer is in its
+// answer, and only a request it cannot read makes it fail (exit code 2).
 #include <curl/curl.h>  // for its types and constants: libcurl itself is opened, so a machine without it gets an answer saying so
 #include <dlfcn.h>
 #include <signal.h>
@@ -24,10 +25,13 @@ using hp::net::HttpRequest;
 using hp::net::HttpResponse;
 using hp::net::HttpTimeouts;
 
+// A replay is a few hundred kilobytes; a larger size is not a request of the game's.
+constexpr std::uint64_t kLongestRequest = std::uint64_t(1) << 30;
+
 // The few functions of libcurl a transfer calls.
 struct Curl {
   CURL* (*easyInit)();
-  void (*easyCleanup)(CURL*);
+  void (*easyReset)(CURL*);
   CURLcode (*easySetopt)(CURL*, CURLoption, ...);
   CURLcode (*easyPerform)(CURL*);
   CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
@@ -52,7 +56,7 @@ Curl openCurl() {
   CURLcode (*globalInit)(long) = nullptr;
   bind(globalInit, "curl_global_init");
   bind(c.easyInit, "curl_easy_init");
-  bind(c.easyCleanup, "curl_easy_cleanup");
+  bind(c.easyReset, "curl_easy_reset");
   bind(c.easySetopt, "curl_easy_setopt");
   bind(c.easyPerform, "curl_easy_perform");
   bind(c.easyGetinfo, "curl_easy_getinfo");
@@ -112,21 +116,22 @@ HeaderList headerList(const Curl& api, const std::vector<std::string>& headers) 
   return HeaderList(list, api.slistFreeAll);
 }
 
-// The errors say what went wrong only: the game puts the method and URL before them.
+// The errors say what went wrong only: the game puts the method and URL before them. One handle
+// serves every transfer, so a request to the host of the last one reuses its connection.
 HttpResponse transfer(const HttpRequest& request, const HttpTimeouts& t) {
   HttpResponse response;
-  const Curl api = openCurl();
+  static const Curl api = openCurl();
   if (!api.error.empty()) {
     response.error = "no HTTP client (" + api.error + ")";
     return response;
   }
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(api.easyInit(), api.easyCleanup);
-  if (!curl) {
+  static CURL* const h = api.easyInit();  // never cleaned up: the process ends with it
+  if (!h) {
     response.error = "HTTP client could not start (curl_easy_init failed)";
     return response;
   }
+  api.easyReset(h);
   char errorText[CURL_ERROR_SIZE] = {};
-  CURL* h = curl.get();
   BodySink sink{response.body, request.keepBody};
   HeaderList headers = headerList(api, request.headers);
   api.easySetopt(h, CURLOPT_URL, request.url.c_str());
@@ -158,14 +163,32 @@ HttpResponse transfer(const HttpRequest& request, const HttpTimeouts& t) {
   return response;
 }
 
-std::string readAll(int fd) {
-  std::string in;
-  char buf[65536];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
-    if (n > 0) in.append(buf, size_t(n));
-    else if (errno != EINTR) break;
+// Reads exactly `size` bytes; false at the end of the stream or an error before them.
+bool readExactly(int fd, std::size_t size, std::string& out) {
+  out.resize(size);
+  for (std::size_t got = 0; got < size;) {
+    ssize_t n = read(fd, out.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += std::size_t(n);
   }
-  return in;
+  return true;
+}
+
+enum class Next { Request, End, Garbled };
+
+// The next request's bytes; End when the game closed the stream between two requests.
+Next nextRequest(std::string& message) {
+  std::string size;
+  char first;
+  ssize_t n;
+  while ((n = read(STDIN_FILENO, &first, 1)) < 0 && errno == EINTR) {
+  }
+  if (n == 0) return Next::End;
+  if (n < 0 || !readExactly(STDIN_FILENO, 7, size)) return Next::Garbled;
+  auto length = hp::net::wire::frameSize(first + size);
+  if (!length || *length > kLongestRequest) return Next::Garbled;
+  return readExactly(STDIN_FILENO, std::size_t(*length), message) ? Next::Request : Next::Garbled;
 }
 
 bool writeAll(int fd, std::string_view out) {
@@ -183,10 +206,15 @@ bool writeAll(int fd, std::string_view out) {
 int main() {
   // A game that ends without waiting for its answer (a crash) takes the transfer with it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  auto request = hp::net::wire::unpackRequest(readAll(STDIN_FILENO));
-  if (!request) {
-    std::fputs("hallpass-fetch: the request on stdin is garbled\n", stderr);
-    return 2;
+  std::string message;
+  for (Next next; (next = nextRequest(message)) != Next::End;) {
+    auto request = next == Next::Request ? hp::net::wire::unpackRequest(message) : std::nullopt;
+    if (!request) {
+      std::fputs("hallpass-fetch: the request on stdin is garbled\n", stderr);
+      return 2;
+    }
+    const std::string answer = hp::net::wire::packResponse(transfer(request->first, request->second));
+    if (!writeAll(STDOUT_FILENO, hp::net::wire::framed(answer))) return 3;
   }
-  return writeAll(STDOUT_FILENO, hp::net::wire::packResponse(transfer(request->first, request->second))) ? 0 : 3;
+  return 0;
 }

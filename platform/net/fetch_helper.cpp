@@ -45,16 +45,10 @@ int waitMs(Clock::duration left) {
   return int(std::clamp(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0), kTick).count());
 }
 
-struct Helper {
-  pid_t pid = -1;
-  int pidfd = -1;   // names the process even once it is reaped, so a kill through it never hits another
-  int socket = -1;  // the helper's stdin and stdout
-};
-
 // Starts the helper with the other end of a socket pair as its stdin and stdout (a socket, so the
 // request is sent with MSG_NOSIGNAL: a helper that dies early cannot take the game with SIGPIPE). It
 // gets no other descriptor of this process, no argument but its own name, and default signals.
-int spawnHelper(const fs::path& path, Helper& h) {
+int spawnHelper(const fs::path& path, HelperProcess& h) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
   posix_spawn_file_actions_t files;
@@ -72,15 +66,17 @@ int spawnHelper(const fs::path& path, Helper& h) {
   posix_spawnattr_setsigdefault(&attributes, &pipe);  // a helper whose game has gone dies writing its answer
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  int rc = posix_spawn(&h.pid, path.c_str(), &files, &attributes, argv, environ);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, path.c_str(), &files, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   close(ends[1]);
-  if (rc == 0 && (h.pidfd = pidfd_open(h.pid, 0)) < 0) {
+  if (rc == 0 && (h.pidfd = pidfd_open(pid, 0)) < 0) {
     rc = errno;
-    kill(h.pid, SIGKILL);
-    waitpid(h.pid, nullptr, 0);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
+  h.pid = rc == 0 ? pid : -1;
   if (rc != 0) {
     close(ends[0]);
     return rc;
@@ -93,7 +89,7 @@ int spawnHelper(const fs::path& path, Helper& h) {
 class Running {
  public:
   // Started under the lock, so endTransfers() never misses one that is starting.
-  int start(const fs::path& path, Helper& h) {
+  int start(const fs::path& path, HelperProcess& h) {
     std::lock_guard lock(mutex_);
     int rc = spawnHelper(path, h);
     if (rc == 0) pidfds_.push_back(h.pidfd);
@@ -130,11 +126,11 @@ Running& running() {
   return *r;
 }
 
-enum class End { Answered, TimedOut, Cancelled, TooLong };
+enum class End { Answered, Closed, TimedOut, Cancelled, TooLong };
 
-// Sends the request and reads the answer until the helper closes its end, all in one loop, so neither
-// side waits on the other however big the request or the answer.
-End exchange(int socket, std::string_view request, std::size_t maxAnswer, Clock::time_point deadline,
+// Sends the request and reads its answer, in one loop, so neither side waits on the other however big
+// the request or the answer. `last` closes the request side once it is sent.
+End exchange(int socket, std::string_view request, bool last, std::size_t maxAnswer, Clock::time_point deadline,
              const std::atomic<bool>* cancelled, std::string& answer) {
   bool sending = true;
   while (true) {
@@ -149,15 +145,17 @@ End exchange(int socket, std::string_view request, std::size_t maxAnswer, Clock:
       // A helper that stops reading early has its say in its answer and its exit status.
       if (request.empty() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
         sending = false;
-        shutdown(socket, SHUT_WR);
+        if (last) shutdown(socket, SHUT_WR);
       }
     }
     if (p.revents & (POLLIN | POLLERR | POLLHUP)) {
       char buf[65536];
       ssize_t n = recv(socket, buf, sizeof buf, MSG_DONTWAIT);
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return End::Answered;
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return End::Closed;
       if (n > 0) answer.append(buf, std::size_t(n));
-      if (answer.size() > maxAnswer) return End::TooLong;
+      auto size = wire::frameSize(answer);
+      if (size && *size > maxAnswer) return End::TooLong;
+      if (size && answer.size() - 8 >= *size) return End::Answered;  // anything after it garbles it
     }
   }
 }
@@ -170,7 +168,7 @@ bool endsBy(int pidfd, Clock::time_point deadline) {
 }
 
 // Kills the helper unless it ends by `deadline` by itself, reaps it and gives its wait status.
-int reap(const Helper& h, bool kill, Clock::time_point deadline) {
+int reap(HelperProcess& h, bool kill, Clock::time_point deadline) {
   if (kill || !endsBy(h.pidfd, deadline)) pidfd_send_signal(h.pidfd, SIGKILL, nullptr, 0);
   int status = 0;
   while (waitpid(h.pid, &status, 0) < 0 && errno == EINTR) {
@@ -178,6 +176,7 @@ int reap(const Helper& h, bool kill, Clock::time_point deadline) {
   running().reaped(h.pidfd);
   close(h.pidfd);
   close(h.socket);
+  h = {};
   return status;
 }
 
@@ -200,34 +199,72 @@ const std::vector<fs::path>& fetchHelperPlaces() {
   return places;
 }
 
-HttpResponse fetchThrough(const fs::path& helper, const HttpRequest& request, const HttpTimeouts& t,
-                          const std::atomic<bool>* cancelled) {
+FetchSession::FetchSession() {
+  const auto& places = fetchHelperPlaces();
+  std::string looked;
+  for (const auto& place : places) {
+    std::error_code ec;
+    if (fs::exists(place, ec)) {
+      path_ = place;
+      return;
+    }
+    looked += (looked.empty() ? "" : &place == &places.back() ? " or " : ", ") + place.string();
+  }
+  missing_ = "no HTTP client (no helper at " + outsideText(looked, 600) + ")";
+}
+
+FetchSession::FetchSession(fs::path helper) : path_(std::move(helper)) {}
+
+HttpResponse FetchSession::send(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled,
+                                bool last) {
   const std::string what = request.method + " " + loggableUrl(request.url) + ": ";
   auto failed = [&](const std::string& why) {
     HttpResponse r;
     r.error = what + why;
     return r;
   };
+  if (!missing_.empty()) return failed(missing_);
   const auto bound = std::chrono::milliseconds(t.totalMs) + kWaitBeyondTimeout;
   const auto deadline = Clock::now() + bound;
-  Helper h;
-  if (int rc = running().start(helper, h))
-    return failed("no HTTP client (cannot start " + outsideText(helper.string()) + ": " + std::strerror(rc) + ")");
+  if (helper_.pid < 0) {
+    if (int rc = running().start(path_, helper_))
+      return failed("no HTTP client (cannot start " + outsideText(path_.string()) + ": " + std::strerror(rc) + ")");
+  }
   std::string answer;
-  End end = exchange(h.socket, wire::packRequest(request, t), maxAnswer(request.keepBody), deadline, cancelled, answer);
-  int status = reap(h, end != End::Answered, std::max(deadline, Clock::now() + kWaitBeyondTimeout));
+  const std::size_t most = maxAnswer(request.keepBody);
+  End end = exchange(helper_.socket, wire::framed(wire::packRequest(request, t)), last, most, deadline, cancelled, answer);
+  int status = 0;
+  if (end != End::Answered || last)
+    status = reap(helper_, end != End::Answered && end != End::Closed, std::max(deadline, Clock::now() + kWaitBeyondTimeout));
   switch (end) {
     case End::Cancelled: return failed("cancelled");
     case End::TimedOut: return failed("timed out after " + std::to_string(bound.count()) + " ms (the HTTP helper was stopped)");
-    case End::TooLong: return failed("the HTTP helper's answer is longer than " + std::to_string(maxAnswer(request.keepBody)) + " bytes");
+    case End::TooLong: return failed("the HTTP helper's answer is longer than " + std::to_string(most) + " bytes");
+    case End::Closed:
+      if (WIFSIGNALED(status)) return failed("the HTTP helper was killed (signal " + std::to_string(WTERMSIG(status)) + ")");
+      if (WEXITSTATUS(status) != 0) return failed("the HTTP helper failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
+      return failed("the HTTP helper's answer is garbled");
     case End::Answered: break;
   }
-  if (WIFSIGNALED(status)) return failed("the HTTP helper was killed (signal " + std::to_string(WTERMSIG(status)) + ")");
-  if (WEXITSTATUS(status) != 0) return failed("the HTTP helper failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
-  auto response = wire::unpackResponse(answer);
-  if (!response) return failed("the HTTP helper's answer is garbled");
+  auto response = wire::unpackResponse(std::string_view(answer).substr(8));
+  if (!response) {
+    if (helper_.pid >= 0) reap(helper_, true, Clock::now());
+    return failed("the HTTP helper's answer is garbled");
+  }
   if (!response->error.empty()) response->error = what + outsideText(response->error);
   return std::move(*response);
+}
+
+// The helper reads the end of its stdin between two requests and exits by itself.
+void FetchSession::close() {
+  if (helper_.pid < 0) return;
+  shutdown(helper_.socket, SHUT_WR);
+  reap(helper_, false, Clock::now() + kWaitBeyondTimeout);
+}
+
+HttpResponse fetchThrough(const fs::path& helper, const HttpRequest& request, const HttpTimeouts& t,
+                          const std::atomic<bool>* cancelled) {
+  return FetchSession(helper).send(request, t, cancelled, true);
 }
 
 void endTransfers() { running().killAll(); }

@@ -1,7 +1,6 @@
 #include "platform/net/fetch_wire.h"
 
 #include <charconv>
-#include <cstdint>
 #include <vector>
 
 namespace hp::net::wire {
@@ -60,6 +59,15 @@ enum RequestField { kMethod, kUrl, kBody, kKeepBody, kConnectMs, kTotalMs, kRequ
 enum ResponseField { kStatus, kError, kResponseBody, kResponseFields };
 
 }  // namespace
+
+std::string framed(std::string_view message) {
+  std::string out;
+  putSize(out, message.size());
+  out += message;
+  return out;
+}
+
+std::optional<std::uint64_t> frameSize(std::string_view stream) { return takeSize(stream); }
 
 std::string packRequest(const HttpRequest& request, const HttpTimeouts& t) {
   Fields f{request.method, request.url, request.body, std::to_string(request.keepBody), std::to_string(t.connectMs),

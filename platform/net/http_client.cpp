@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/log.h"
 #include "platform/net/fetch_helper.h"
 
 namespace hp::net {
@@ -25,16 +24,7 @@ const std::string* HttpResponse::header(std::string_view name) const {
 }
 
 HttpResponse httpSend(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled) {
-  const auto& places = fetchHelperPlaces();
-  std::string looked;
-  for (const auto& place : places) {
-    std::error_code ec;
-    if (std::filesystem::exists(place, ec)) return fetchThrough(place, request, t, cancelled);
-    looked += (looked.empty() ? "" : &place == &places.back() ? " or " : ", ") + place.string();
-  }
-  HttpResponse none;
-  none.error = request.method + " " + loggableUrl(request.url) + ": no HTTP client (no helper at " + outsideText(looked, 600) + ")";
-  return none;
+  return FetchSession().send(request, t, cancelled, true);
 }
 
 HttpResponse httpGet(const std::string& url, const HttpTimeouts& t) {

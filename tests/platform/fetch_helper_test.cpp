@@ -56,10 +56,10 @@ TEST(FetchHelper, ABrokenHelperGivesOneLineOfErrorPromptlyAndIsReaped) {
       {"not a program", "", "no HTTP client (cannot start "},
       {"exits before reading", "#!/bin/sh\nexit 3\n", "the HTTP helper failed (exit code 3)"},
       {"killed", "#!/bin/sh\nkill -9 $$\n", "the HTTP helper was killed (signal 9)"},
-      {"garbled answer", "#!/bin/sh\ncat >/dev/null\nprintf 'HTTP/1.1 200 OK'\n", "the HTTP helper's answer is garbled"},
+      {"garbled answer", "#!/bin/sh\ncat >/dev/null\nprintf '\\017\\0\\0\\0\\0\\0\\0\\0HTTP/1.1 200 OK'\n", "the HTTP helper's answer is garbled"},
       {"no answer", "#!/bin/sh\ncat >/dev/null\n", "the HTTP helper's answer is garbled"},
       {"hangs", "#!/bin/sh\nexec sleep 30\n", "timed out after 550 ms (the HTTP helper was stopped)"},
-      {"answers forever", "#!/bin/sh\nexec cat /dev/zero\n", "the HTTP helper's answer is longer than"},
+      {"answers forever", "#!/bin/sh\nexec yes\n", "the HTTP helper's answer is longer than"},
   };
   HttpRequest request{"POST", "http://user:pw@127.0.0.1:9/x", {"X-A: 1"}, std::string(100000, 'b'), 0};
   for (const auto& c : cases) {
@@ -161,7 +161,9 @@ TEST(FetchWire, OnlyAWholeMessageIsRead) {
 
 TEST(FetchWire, TheHelperRefusesAGarbledRequest) {
   ASSERT_FALSE(realHelper().empty());
-  auto r = hp::test::runProcess(realHelper(), {}, {.input = "GET http://127.0.0.1:9/ HTTP/1.1\r\n\r\n"});
+  hp::test::ProcessOptions garbled;
+  garbled.input = "GET http://127.0.0.1:9/ HTTP/1.1\r\n\r\n";
+  auto r = hp::test::runProcess(realHelper(), {}, garbled);
   EXPECT_EQ(r.exitCode, 2) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "hallpass-fetch: the request on stdin is garbled\n");
