@@ -102,13 +102,18 @@ TEST_P(RealGameTest, AWonGameIsVerifiedByTheGameAndShownToAnotherPlayerAndAForge
   EXPECT_EQ(entries[0]["player"], identity["player"]);
   EXPECT_EQ(entries[0]["score"], seconds);
 
-  // The screen's reads answer in wall time, however fast the menu's frames run: the player looks until
-  // they have come.
+  // The sign-in and the screen's reads answer in wall time, however fast the menu's frames run: the
+  // player opens the screen once signed in, and looks until the reads have come.
   flow::Player two;
   const std::string expected = "Top: 1. " + identity["name"].get<std::string>() + " " + clockText(seconds);
-  json shown{{"cmd", "wait_until"}, {"path", kLeaderboards + "BestTime_Easy/Recent"}, {"text", expected}, {"max_seconds", 60}};
+  auto waitFor = [](json check) {
+    check.update({{"cmd", "wait_until"}, {"max_seconds", 20}});
+    return check;
+  };
   auto c2 = throughTheNewsAndTheGift();
-  c2 += {click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"), shown, get(kLeaderboards + "BestTime_Easy/Recent", "top")};
+  c2 += {waitFor(expectLog("Login success: True")), click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"),
+         waitFor({{"path", kLeaderboards + "BestTime_Easy/Recent"}, {"text", expected}}),
+         get(kLeaderboards + "BestTime_Easy/Recent", "top")};
   EXPECT_EQ(two.launch(c2, false, online).answer("top").value("text", ""), expected);
 
   const std::string real = newestReplay(one.dataDir());
