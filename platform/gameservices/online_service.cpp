@@ -196,7 +196,7 @@ bool OnlineService::sendNext() {
 // The answers are no longer pumped by frames, so the outbox would stop at the item under way.
 void OnlineService::quitting() {
   const auto deadline = Clock::now() + options_.quitBound;
-  while (registering_ || sending_ || (signedIn_ && sendNext()))
+  while (registering_ || sending_ || (signedIn_ && !outbox_.empty() && sendNext()))
     if (!worker_.deliverBy(deadline)) break;
   if (!outbox_.empty())
     log::warning("game services: quit before the service took " + std::to_string(outbox_.size()) +
