@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks it as a Linux desktop would: the desktop
 # entry, the AppStream metainfo and the man page pass their validators, every icon is where the
 # hicolor theme looks, and the installed binary plays from another directory on its installed data,
-# headless and with the window of its installed desktop module.
+# headless and with the window of its installed desktop module, and asks for the date through its
+# installed HTTP helper.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DATA_DIR
 set -euo pipefail
 cmake="$1" build="$2" source_data="$3"
@@ -40,9 +41,13 @@ done
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
 run() { env -u HP_DATA_ROOT "$prefix/bin/hallpass" --headless --frames 60 --data-dir "$tmp/user" \
-          --date-url http://127.0.0.1:9/ --log-level error "$@"; }
+          --date-url http://127.0.0.1:9/ --log-level "${level:-error}" "$@"; }
 run || fail "the installed binary did not run"
 [ -f "$tmp/user/settings.db" ] || fail "the installed binary kept no settings in --data-dir"
+# Its date request is made by the installed HTTP helper: it fails only because nothing listens there.
+level=warning run 2>"$tmp/err.txt" || fail "the installed binary did not run"
+grep -q "network date unavailable: GET http://127.0.0.1:9/: .*onnect" "$tmp/err.txt" ||
+  fail "the installed binary's date request did not reach the network: $(cat "$tmp/err.txt")"
 # Its window comes from the installed desktop module (a window that cannot open runs headless instead).
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY= run 2>"$tmp/err.txt" ||
   fail "the installed binary did not run where a window is wanted: $(cat "$tmp/err.txt")"

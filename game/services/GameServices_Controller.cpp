@@ -80,6 +80,8 @@ void GameServices_Controller::start() { _Initialization(); }
 
 void GameServices_Controller::update() { _service->pump(); }
 
+void GameServices_Controller::onApplicationQuit() { _service->quitting(); }
+
 void GameServices_Controller::onDestroy() {
   Detach(this);
   if (_subscription) engine().scenes().sceneLoaded.unsubscribe(_subscription);

@@ -69,6 +69,8 @@ class GameServices_Controller : public Singleton<GameServices_Controller>, publi
   // Delivers the service's answers: they come on a frame after the request.
   void update() override;
   void onDestroy() override;
+  // What the service has not taken yet gets a short while to go out.
+  void onApplicationQuit() override;
 
   void MY_Win_Easy(Sent sent = {}) override;
   void MY_Win_Normal(Sent sent = {}) override;

@@ -49,6 +49,8 @@ class GameService {
 
   // Call it once a frame: it delivers the answers that have come.
   virtual void pump() = 0;
+  // The game is quitting: what it asked for has a short, bounded while to reach the service.
+  virtual void quitting() {}
 
   // Shows a screen; set by whoever draws the service's screens.
   std::function<void(Screen)> presenter;

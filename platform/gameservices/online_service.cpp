@@ -182,11 +182,25 @@ void OnlineService::pump() {
 // Our own items go before the screens' reads, so a screen shows the score just sent.
 void OnlineService::step() {
   if (!signedIn_ || registering_ || sending_) return;
-  if (!blocked_ && Clock::now() >= retryAt_) {
-    if (!registered_) return registerPlayer();
-    if (!outbox_.empty()) return send(outbox_.front());
-  }
-  read();
+  if (!sendNext()) read();
+}
+
+bool OnlineService::sendNext() {
+  if (blocked_ || Clock::now() < retryAt_) return false;
+  if (!registered_) registerPlayer();
+  else if (!outbox_.empty()) send(outbox_.front());
+  else return false;
+  return true;
+}
+
+// The answers are no longer pumped by frames, so the outbox would stop at the item under way.
+void OnlineService::quitting() {
+  const auto deadline = Clock::now() + options_.quitBound;
+  while (registering_ || sending_ || (signedIn_ && !outbox_.empty() && sendNext()))
+    if (!worker_.deliverBy(deadline)) break;
+  if (!outbox_.empty())
+    log::warning("game services: quit before the service took " + std::to_string(outbox_.size()) +
+                 " items; they are kept to send at the next launch");
 }
 
 void OnlineService::registerPlayer() {

@@ -36,6 +36,8 @@ class OnlineService final : public GameService {
     net::HttpTimeouts timeouts;
     std::chrono::milliseconds firstRetry{1000};  // after an unreachable service; doubles each time
     std::chrono::milliseconds longestRetry{60000};
+    // At quit, the outbox goes on for at most this long; what is left waits for the next launch.
+    std::chrono::milliseconds quitBound{2000};
   };
 
   // Reads the identity and the outbox. A player with an identity is signed in at once and the outbox
@@ -51,6 +53,9 @@ class OnlineService final : public GameService {
   void submitAchievement(std::string_view achievementId, SubmitDone done) override;
   void submitScore(std::int64_t score, std::string_view leaderboardId, std::string_view replay, SubmitDone done) override;
   void pump() override;
+  // Sends the outbox until it is empty, the service cannot take more, or the quit bound has passed; the
+  // request then under way is cancelled, and what the service did not take is kept and said in the log.
+  void quitting() override;
 
   bool ready(Screen screen) const override;
   std::optional<std::int64_t> unlockedAt(std::string_view achievementId) const override;
@@ -77,6 +82,8 @@ class OnlineService final : public GameService {
   void keep(Item item, SubmitDone done);
   void drop();
   void step();
+  // Sends registration or the outbox's first item when one may go now; false when none may.
+  bool sendNext();
   void registerPlayer();
   void onRegistered(const net::HttpResponse& r);
   void send(const Item& item);

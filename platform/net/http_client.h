@@ -1,5 +1,6 @@
 #pragma once
-// A small blocking HTTP client over libcurl: enough for the game's few outside requests.
+// A small blocking HTTP client: enough for the game's few outside requests. Each transfer is made by
+// libcurl in a helper process (platform/net/fetch_helper.h), never in the game's own.
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -35,16 +36,15 @@ struct HttpRequest {
 };
 
 // Sends the request on the calling thread, which waits for it: for worker threads only. Redirects are
-// not followed. `cancelled` (when given) set to true aborts the transfer at curl's next progress call.
+// not followed. The thread waits at most `t.totalMs` and a moment more, even while a name lookup
+// hangs. `cancelled` (when given) set to true aborts the transfer within a few milliseconds.
 HttpResponse httpSend(const HttpRequest& request, const HttpTimeouts& t, const std::atomic<bool>* cancelled = nullptr);
 
-// GET `url` (http or https only). Redirects are not followed; the body is discarded. The calling thread
-// waits at most `t.totalMs` and a moment more, even while a name lookup hangs: such a transfer is
-// cancelled and left to end on its worker.
+// GET `url` (http or https only), as httpSend does; the body is discarded.
 HttpResponse httpGet(const std::string& url, const HttpTimeouts& t);
 
-// Cancels the transfers whose callers stopped waiting and joins their workers. Runs by itself when the
-// program exits, so no request outlives it.
+// Ends the transfers under way on other threads (their callers get an error) and waits until their
+// helper processes are reaped. Runs by itself when the program exits, so no request outlives it.
 void endTransfers();
 
 }  // namespace hp::net

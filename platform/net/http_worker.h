@@ -2,6 +2,7 @@
 // One thread that sends requests one after another, so the thread that asks never waits for the
 // network. Answers are handed back on the asking thread by deliver(), in the order of the requests.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,8 @@ class HttpWorker {
   void send(HttpRequest request, Done done);
   // Runs the callbacks of the requests answered since the last call.
   void deliver();
+  // As deliver(), waiting until an answer is there or `deadline` has passed; false when none came.
+  bool deliverBy(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct Job {
@@ -39,6 +42,7 @@ class HttpWorker {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable answeredWake_;
   std::deque<Job> queue_;
   std::vector<std::pair<Done, HttpResponse>> answered_;
   std::thread thread_;  // last: starts once everything it uses is there

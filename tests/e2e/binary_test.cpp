@@ -183,6 +183,23 @@ TEST(Binary, WithoutLibcurlTheGamePlaysOfflineAndSaysWhy) {
             std::string::npos) << r.err;
 }
 
+// Each request is made by the helper hallpass-fetch beside the binary (or in <prefix>/lib/hallpass): a
+// binary without it plays on, as without a network, and says where it looked.
+TEST(Binary, WithoutItsHttpHelperTheGamePlaysOfflineAndSaysWhy) {
+  hp::test::TempDir dir;
+  const auto binary = dir / "hallpass";
+  std::filesystem::copy_file(hp::test::gameBinary(), binary);
+  hp::test::LoopbackServer server;
+  server.setResponse(200, {{"Date", "Tue, 01 Mar 2022 12:00:00 GMT"}});
+  auto r = hp::test::runProcess(binary, {"--headless", "--data-dir", (dir / "user").string(), "--frames", "5",
+                                         "--date-url", server.url()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(server.requestCount(), 0);
+  EXPECT_NE(r.err.find("network date unavailable: GET " + server.url() + ": no HTTP client (no helper at " +
+                       (dir / "hallpass-fetch").string() + " or "),
+            std::string::npos) << r.err;
+}
+
 }  // namespace
 
 namespace {

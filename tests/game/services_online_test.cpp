@@ -157,6 +157,35 @@ TEST(ServicesOnline, ALostAnswerIsAskedAgainWithTheSameRequestId) {
   EXPECT_EQ(w.lines("Submit score result: ").back(), "info Submit score result: True message:Success");
 }
 
+// The game quits in the frame that earned a score: the score still reaches the service. One whose
+// answer does not come within the quit's bound stays in the outbox, said in the log, and goes again
+// (the same request) at the next launch.
+TEST(ServicesOnline, AScoreEarnedJustBeforeQuittingStillReachesTheService) {
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered" : "answer lost");
+    hp::test::TempDir dir;
+    hp::test::DateServer dates;
+    dates.serve(hp::test::httpDate(2025, 3, 10));
+    ServicesStub stub(catalog());
+    std::vector<std::string> requests;
+    {
+      ServicesWorld w(dir.path(), online(stub.url()));
+      ASSERT_TRUE(frameUntil(w, [&] { return loggedIn(w) && service(w).outboxSize() == 0; }));
+      if (!answered) stub.delayNextAnswer("/v1/scores", 4000);  // past the quit's 2 s and the client's 2 s
+      w.controller().MY_Leaderboard_NumberOfLaunches(40);
+      requests = outboxRequests(w.prefs());
+      ASSERT_EQ(requests.size(), 1u);
+      const auto quit = std::chrono::steady_clock::now();
+      w.e->shutdown();
+      EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(4)) << "the quit waited beyond its bound";
+      EXPECT_EQ(stub.received(requests[0]), 1) << "the score never left";
+      EXPECT_EQ(w.lines("game services: quit before the service took").size(), answered ? 0u : 1u);
+    }
+    ServicesWorld again(dir.path(), online(hp::test::LoopbackServer::closedPortUrl()));
+    EXPECT_EQ(outboxRequests(again.prefs()), answered ? std::vector<std::string>{} : requests);
+  }
+}
+
 // A time goes with the replay of its game; without one the service refuses it, and a refusal (a 4xx
 // other than 429) is final: logged, dropped, never sent again.
 TEST(ServicesOnline, TimesCarryTheirReplayAndARefusalIsFinal) {

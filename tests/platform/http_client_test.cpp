@@ -1,6 +1,6 @@
-// The HTTP client: libcurl open only while requests are under way; and when the name lookup hangs, a
-// name server that takes every question and never answers, in a network and mount namespace of the
-// test's own (so no real name server is ever asked).
+// The HTTP client: the transfer made in a helper process, never with libcurl in this one; and when the
+// name lookup hangs, a name server that takes every question and never answers, in a network and
+// mount namespace of the test's own (so no real name server is ever asked).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -22,6 +22,7 @@
 
 #include "platform/net/http_client.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,21 +33,33 @@ bool curlLoaded() {
   return lib != nullptr;
 }
 
-TEST(HttpClient, LibcurlIsOpenOnlyWhileRequestsAreUnderWay) {
+// Whether a process this one started has libcurl mapped.
+bool aChildMapsCurl() {
+  for (int pid : hp::test::childProcesses()) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+      if (line.find("libcurl.so") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(HttpClient, TheTransferRunsInAHelperAndLibcurlIsNeverOpenedHere) {
   hp::test::LoopbackServer server;
-  std::atomic<bool> openDuringTheRequest{false};
+  std::atomic<bool> openHere{true}, openInAChild{false};
   server.setHandler([&](const httplib::Request&, httplib::Response& res) {
-    openDuringTheRequest = curlLoaded();
+    openHere = curlLoaded();
+    openInAChild = aChildMapsCurl();
     res.set_content("hello", "text/plain");
   });
-  for (int i = 0; i < 2; ++i) {  // the second request opens it again
-    openDuringTheRequest = false;
+  for (int i = 0; i < 2; ++i) {
     hp::net::HttpResponse r = hp::net::httpGet(server.url(), {1000, 2000});
     EXPECT_EQ(r.error, "") << "request " << i;
     EXPECT_EQ(r.status, 200) << "request " << i;
-    EXPECT_TRUE(openDuringTheRequest) << "request " << i;
-    EXPECT_FALSE(curlLoaded()) << "libcurl still open after request " << i;
+    EXPECT_FALSE(openHere) << "libcurl was opened in the caller's process, request " << i;
+    EXPECT_TRUE(openInAChild) << "no process of ours made the transfer, request " << i;
+    EXPECT_EQ(hp::test::childProcesses(), std::vector<int>{}) << "the helper was not reaped, request " << i;
   }
+  EXPECT_FALSE(curlLoaded());
 }
 
 // What the child reports through its exit code.
@@ -88,7 +101,7 @@ int hungLookup(const std::filesystem::path& dir) {
   // 800 ms and a moment: the caller is back long before the three seconds the resolver waits.
   if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2000)) return kWaitedTooLong;
   hp::net::endTransfers();  // what the program's exit does
-  return threadCount() == 1 ? kOk : kThreadLeft;
+  return threadCount() == 1 && hp::test::childProcesses().empty() ? kOk : kThreadLeft;
 }
 
 TEST(HttpClient, AHungNameLookupKeepsTheCallersBoundAndIsJoinedBeforeExit) {
@@ -102,7 +115,7 @@ TEST(HttpClient, AHungNameLookupKeepsTheCallersBoundAndIsJoinedBeforeExit) {
   EXPECT_NE(WEXITSTATUS(status), kLookupAnswered) << "the name was resolved: the hanging name server was not asked";
   EXPECT_NE(WEXITSTATUS(status), kWaitedTooLong) << "the caller waited for the name lookup beyond its timeouts";
   EXPECT_NE(WEXITSTATUS(status), kSecretInTheError) << "the error of a hung lookup showed the URL's password or query";
-  EXPECT_NE(WEXITSTATUS(status), kThreadLeft) << "a thread of the transfer was still alive after endTransfers()";
+  EXPECT_NE(WEXITSTATUS(status), kThreadLeft) << "a thread or process of the transfer was still there after endTransfers()";
   EXPECT_EQ(WEXITSTATUS(status), kOk);
 }
 

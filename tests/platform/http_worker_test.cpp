@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/net/http_worker.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -63,6 +66,28 @@ TEST(HttpWorker, EndsWhileARequestHangs) {
   }
   EXPECT_EQ(answered, 0);
   EXPECT_EQ(server.requestCount(), 1) << "one at a time";
+}
+
+// Requests queued together go through one helper, which has ended once the worker has.
+TEST(HttpWorker, RequestsQueuedTogetherShareOneHelper) {
+  hp::test::LoopbackServer server;
+  std::set<int> helpers;
+  std::mutex mutex;
+  server.setHandler([&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    for (int pid : hp::test::childProcesses()) helpers.insert(pid);
+    res.set_content("ok", "text/plain");
+  });
+  std::vector<HttpResponse> got;
+  {
+    hp::net::HttpWorker worker({1000, 2000});
+    for (int i = 0; i < 4; ++i) worker.send({"GET", server.url(), {}, {}, 64}, [&](HttpResponse r) { got.push_back(std::move(r)); });
+    deliverUntil(worker, got, 4);
+  }
+  ASSERT_EQ(got.size(), 4u);
+  for (const auto& r : got) EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(helpers.size(), 1u);
+  EXPECT_EQ(hp::test::childProcesses(), std::vector<int>{}) << "a helper outlived its worker";
 }
 
 }  // namespace

@@ -102,18 +102,19 @@ TEST_P(RealGameTest, AWonGameIsVerifiedByTheGameAndShownToAnotherPlayerAndAForge
   EXPECT_EQ(entries[0]["player"], identity["player"]);
   EXPECT_EQ(entries[0]["score"], seconds);
 
-  // The screen's reads answer in real time while the menu's frames run as fast as they can: on a
-  // busy machine the player looks again in a later launch, as one would.
+  // The sign-in and the screen's reads answer in wall time, however fast the menu's frames run: the
+  // player opens the screen once signed in, and looks until the reads have come.
   flow::Player two;
+  const std::string expected = "Top: 1. " + identity["name"].get<std::string>() + " " + clockText(seconds);
+  auto waitFor = [](json check) {
+    check.update({{"cmd", "wait_until"}, {"max_seconds", 20}});
+    return check;
+  };
   auto c2 = throughTheNewsAndTheGift();
-  std::string top;
-  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       top.empty() && std::chrono::steady_clock::now() < deadline; c2 = toTheMenu()) {
-    c2 += {click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"), advance(120),
-           get(kLeaderboards + "BestTime_Easy/Recent", "top")};
-    top = two.launch(c2, false, online).answer("top").value("text", "");
-  }
-  EXPECT_EQ(top, "Top: 1. " + identity["name"].get<std::string>() + " " + clockText(seconds));
+  c2 += {waitFor(expectLog("Login success: True")), click("Canvas_Menu/Main/BottomRow/ButtonLeaderboard"),
+         waitFor({{"path", kLeaderboards + "BestTime_Easy/Recent"}, {"text", expected}}),
+         get(kLeaderboards + "BestTime_Easy/Recent", "top")};
+  EXPECT_EQ(two.launch(c2, false, online).answer("top").value("text", ""), expected);
 
   const std::string real = newestReplay(one.dataDir());
   ASSERT_EQ(recordedSeconds(real), seconds);

@@ -22,6 +22,9 @@ struct ProcessOptions {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& opt = {});
 
+// The processes this one started and has not reaped yet, running or ended (zombies).
+std::vector<int> childProcesses();
+
 // The hallpass binary built with this test.
 inline std::string gameBinary() { return HP_BINARY; }
 
