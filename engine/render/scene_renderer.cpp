@@ -35,7 +35,7 @@ uniform mat4 uModel, uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTint;
 uniform float uHue;
-out vec3 vNormal;
+uniform vec3 uToLight, uLight, uAmbient, uEye;
 out vec4 vColor;
 out vec3 vWorld;
 vec3 hueRotate(vec3 c, float a) {
@@ -43,29 +43,28 @@ vec3 hueRotate(vec3 c, float a) {
   float ca = cos(a);
   return c * ca + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - ca);
 }
-// The material's colour per corner, not per pixel: a software GL shades every pixel on the CPU.
+// Lit per corner, not per pixel (a software GL shades every pixel on the CPU): every face is flat,
+// its corners share its normal, so the light is the same across it either way. Only the fog,
+// which follows the distance, is left to the pixels.
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vColor = vec4(clamp(hueRotate(aColor.rgb * uTint.rgb, uHue), 0.0, 1.0), aColor.a * uTint.a);
+  vec3 n = normalize(uNormalMat * aNormal);
+  if (dot(n, uEye - w.xyz) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
+  vec3 base = clamp(hueRotate(aColor.rgb * uTint.rgb, uHue), 0.0, 1.0);
+  vColor = vec4(base * (uAmbient + uLight * max(dot(n, uToLight), 0.0)), aColor.a * uTint.a);
   gl_Position = uViewProj * w;
 })";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec3 uToLight, uLight, uAmbient, uEye, uFog;
+uniform vec3 uEye, uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uEye - vWorld;
-  if (dot(n, toEye) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
-  vec3 lit = vColor.rgb * (uAmbient + uLight * max(dot(n, uToLight), 0.0));
-  float fog = clamp((length(toEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFog, fog), vColor.a);
+  float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFog, fog), vColor.a);
 })";
 
 // A unit quad (-0.5..0.5) spanned by two world axes around a centre.
@@ -230,8 +229,10 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   blobs_.clear();
   beginOpaque(view);
-  drawMeshes(scene);
+  placeMeshes(scene, view);
+  // The figures before the school: the teacher stands right in front of the camera.
   drawFigures(engine, scene);
+  drawMeshes();
   beginBlended();
   drawBlobs(view);
   drawSprites(scene, view);
@@ -323,16 +324,12 @@ void SceneRenderer::setMaterial(const Material* m, bool painted) {
   lit_.set("uHue", m && painted ? glm::radians(m->hueAngle) : 0.0f);
 }
 
-void SceneRenderer::drawMeshes(const Scene& scene) {
+// Where each mesh is this frame, and the shadow of each small one that casts it.
+void SceneRenderer::placeMeshes(const Scene& scene, const View& view) {
+  placed_.clear();
   for (const MeshRenderer* r : scene.meshes) {
     const CachedMesh& m = meshes_.get(r->mesh);
     glm::mat4 model = r->transform().localToWorld();
-    lit_.set("uModel", model);
-    lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(model))));
-    setMaterial(r->material.get(), true);
-    m.gpu.draw();
-    ++stats_.meshes;
-    if (!r->castShadows) continue;
     Vec3 lo{1e30f}, hi{-1e30f};
     for (int i = 0; i < 8; ++i) {
       Vec3 corner{i & 1 ? m.boundsMax.x : m.boundsMin.x, i & 2 ? m.boundsMax.y : m.boundsMin.y,
@@ -340,9 +337,23 @@ void SceneRenderer::drawMeshes(const Scene& scene) {
       Vec3 w = Vec3(model * glm::vec4(corner, 1));
       lo = glm::min(lo, w), hi = glm::max(hi, w);
     }
+    placed_.push_back({r, &m, model, glm::length(view.eye - glm::clamp(view.eye, lo, hi))});
     Vec3 size = hi - lo;
-    if (std::max(size.x, size.z) <= kBlobMaxFootprint && size.y > 0.05f)
+    if (r->castShadows && std::max(size.x, size.z) <= kBlobMaxFootprint && size.y > 0.05f)
       blobs_.push_back({{(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f}, Vec2{size.x, size.z} * 0.65f});
+  }
+}
+
+// Nearest first, by the distance from the eye to each mesh's box, so the depth test spares the pixels
+// behind them: the walls around the eye come before the floors below it and what lies beyond the walls.
+void SceneRenderer::drawMeshes() {
+  std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
+  for (const Placed& p : placed_) {
+    lit_.set("uModel", p.model);
+    lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(p.model))));
+    setMaterial(p.renderer->material.get(), true);
+    p.mesh->gpu.draw();
+    ++stats_.meshes;
   }
 }
 
