@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -194,14 +195,22 @@ SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &blob_); }
 void SceneRenderer::collect(Engine& engine, Scene& s) const {
   auto visit = [&](auto& self, const GameObject& g) -> void {
     if (!g.activeInHierarchy()) return;
+    // One look at each component's type (the drawn ones are final) instead of a cast to each in turn:
+    // this walks every object of the scenes every frame.
     for (auto& c : g.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->mesh) s.meshes.push_back(m);
-      else if (auto* f = dynamic_cast<const FigureRenderer*>(c.get())) s.figures.push_back(f);
-      else if (auto* sp = dynamic_cast<const SpriteRenderer*>(c.get())) s.sprites.push_back(sp);
-      else if (auto* cam = dynamic_cast<const Camera*>(c.get()); cam && (!s.camera || cam->depth > s.camera->depth))
-        s.camera = cam;
-      else if (auto* v = dynamic_cast<const Vignette*>(c.get()); v && !s.vignette) s.vignette = v;
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
+        if (auto* m = static_cast<const MeshRenderer*>(c.get()); m->mesh) s.meshes.push_back(m);
+      } else if (type == typeid(FigureRenderer)) {
+        s.figures.push_back(static_cast<const FigureRenderer*>(c.get()));
+      } else if (type == typeid(SpriteRenderer)) {
+        s.sprites.push_back(static_cast<const SpriteRenderer*>(c.get()));
+      } else if (type == typeid(Camera)) {
+        if (auto* cam = static_cast<const Camera*>(c.get()); !s.camera || cam->depth > s.camera->depth) s.camera = cam;
+      } else if (type == typeid(Vignette) && !s.vignette) {
+        s.vignette = static_cast<const Vignette*>(c.get());
+      }
     }
     for (const Transform* child : g.transform().children()) self(self, child->gameObject());
   };
