@@ -110,6 +110,10 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   // which big temporaries (the fonts' bake, pictures read from the cache) come from the heap and their
   // pages stay with the process. A fixed size gives them back when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // That fixed size also fixes the heap's trim at 128 kB, below what the GL driver takes and frees
+  // every frame: the heap's top went back to the system and came again thirty times a frame, each
+  // time with fresh pages to fault in. Two MB kept at the top stop that (one still left six a frame).
+  mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
   if (opt.windowSizeGiven) windowedForThisRun(engine.system<Display>());
   VideoStarted video;
   // The date, the fonts and the pictures are made while the window opens, which takes most of a start.

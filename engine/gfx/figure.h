@@ -12,7 +12,7 @@
 
 namespace hp {
 
-class FigureRenderer : public Component {
+class FigureRenderer final : public Component {
  public:
   // One of the kinds registered with FigureKinds; any other draws a plain person.
   std::string kind = "person";

@@ -49,7 +49,7 @@ class Material {
   float hueAngle = 0;  // degrees: turns the hue of every painted piece drawn with it
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;
@@ -58,7 +58,7 @@ class MeshRenderer : public Component {
 
 // A picture on a quad facing the camera (or fixed, when billboard is false), centred on the object
 // or `offset` from it. A fixed quad lies in the object's X-Y plane, turned by `yaw` about its Y axis.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   std::string sprite;  // picture name; the front end draws pictures it knows, a coloured quad otherwise
   std::vector<std::string> spareSprites;  // others game code switches to (a door's open look), made with the scene
@@ -92,7 +92,7 @@ class Animator : public Component {
 };
 
 // The view the front end draws from; the first enabled camera with the highest depth wins.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearPlane = 0.05f, farPlane = 200;

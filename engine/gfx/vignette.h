@@ -7,7 +7,7 @@
 
 namespace hp {
 
-class Vignette : public Component {
+class Vignette final : public Component {
  public:
   float intensity = 0.6f;   // darkness reached in the corners [Limit: 0..1]
   float smoothness = 0.5f;  // width of the fade from the clear centre [Limit: 0.01..1]

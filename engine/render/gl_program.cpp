@@ -49,6 +49,12 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
 
 GlProgram::~GlProgram() { glDeleteProgram(id_); }
 
+GLint GlProgram::uniform(const char* name) const {
+  for (const auto& [known, location] : locations_)
+    if (known == name) return location;
+  return locations_.emplace_back(name, glGetUniformLocation(id_, name)).second;
+}
+
 void GlProgram::set(const char* name, const glm::mat3& m) const {
   glUniformMatrix3fv(uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }

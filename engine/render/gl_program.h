@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -18,7 +19,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   void use() const { glUseProgram(id_); }
-  GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  // The GL looks a name up by parsing and hashing it; a frame sets a few names hundreds of times.
+  GLint uniform(const char* name) const;
   void set(const char* name, float v) const { glUniform1f(uniform(name), v); }
   void set(const char* name, int v) const { glUniform1i(uniform(name), v); }
   void set(const char* name, Vec2 v) const { glUniform2f(uniform(name), v.x, v.y); }
@@ -29,6 +31,7 @@ class GlProgram {
 
  private:
   GLuint id_ = 0;
+  mutable std::vector<std::pair<std::string, GLint>> locations_;
 };
 
 // A vertex array with its buffers: positions, normals and colours interleaved, 32-bit indices.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -35,7 +36,7 @@ uniform mat4 uModel, uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTint;
 uniform float uHue;
-out vec3 vNormal;
+uniform vec3 uToLight, uLight, uAmbient, uEye;
 out vec4 vColor;
 out vec3 vWorld;
 vec3 hueRotate(vec3 c, float a) {
@@ -43,29 +44,28 @@ vec3 hueRotate(vec3 c, float a) {
   float ca = cos(a);
   return c * ca + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - ca);
 }
-// The material's colour per corner, not per pixel: a software GL shades every pixel on the CPU.
+// Lit per corner, not per pixel (a software GL shades every pixel on the CPU): every face is flat,
+// its corners share its normal, so the light is the same across it either way. Only the fog,
+// which follows the distance, is left to the pixels.
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vColor = vec4(clamp(hueRotate(aColor.rgb * uTint.rgb, uHue), 0.0, 1.0), aColor.a * uTint.a);
+  vec3 n = normalize(uNormalMat * aNormal);
+  if (dot(n, uEye - w.xyz) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
+  vec3 base = clamp(hueRotate(aColor.rgb * uTint.rgb, uHue), 0.0, 1.0);
+  vColor = vec4(base * (uAmbient + uLight * max(dot(n, uToLight), 0.0)), aColor.a * uTint.a);
   gl_Position = uViewProj * w;
 })";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec3 uToLight, uLight, uAmbient, uEye, uFog;
+uniform vec3 uEye, uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uEye - vWorld;
-  if (dot(n, toEye) < 0.0) n = -n;  // faces are two-sided: light the side that is seen
-  vec3 lit = vColor.rgb * (uAmbient + uLight * max(dot(n, uToLight), 0.0));
-  float fog = clamp((length(toEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFog, fog), vColor.a);
+  float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFog, fog), vColor.a);
 })";
 
 // A unit quad (-0.5..0.5) spanned by two world axes around a centre.
@@ -195,14 +195,22 @@ SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &blob_); }
 void SceneRenderer::collect(Engine& engine, Scene& s) const {
   auto visit = [&](auto& self, const GameObject& g) -> void {
     if (!g.activeInHierarchy()) return;
+    // One look at each component's type (the drawn ones are final) instead of a cast to each in turn:
+    // this walks every object of the scenes every frame.
     for (auto& c : g.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->mesh) s.meshes.push_back(m);
-      else if (auto* f = dynamic_cast<const FigureRenderer*>(c.get())) s.figures.push_back(f);
-      else if (auto* sp = dynamic_cast<const SpriteRenderer*>(c.get())) s.sprites.push_back(sp);
-      else if (auto* cam = dynamic_cast<const Camera*>(c.get()); cam && (!s.camera || cam->depth > s.camera->depth))
-        s.camera = cam;
-      else if (auto* v = dynamic_cast<const Vignette*>(c.get()); v && !s.vignette) s.vignette = v;
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
+        if (auto* m = static_cast<const MeshRenderer*>(c.get()); m->mesh) s.meshes.push_back(m);
+      } else if (type == typeid(FigureRenderer)) {
+        s.figures.push_back(static_cast<const FigureRenderer*>(c.get()));
+      } else if (type == typeid(SpriteRenderer)) {
+        s.sprites.push_back(static_cast<const SpriteRenderer*>(c.get()));
+      } else if (type == typeid(Camera)) {
+        if (auto* cam = static_cast<const Camera*>(c.get()); !s.camera || cam->depth > s.camera->depth) s.camera = cam;
+      } else if (type == typeid(Vignette) && !s.vignette) {
+        s.vignette = static_cast<const Vignette*>(c.get());
+      }
     }
     for (const Transform* child : g.transform().children()) self(self, child->gameObject());
   };
@@ -230,8 +238,10 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 viewport) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   blobs_.clear();
   beginOpaque(view);
-  drawMeshes(scene);
+  placeMeshes(scene, view);
+  // The figures before the school: the teacher stands right in front of the camera.
   drawFigures(engine, scene);
+  drawMeshes();
   beginBlended();
   drawBlobs(view);
   drawSprites(scene, view);
@@ -333,16 +343,12 @@ void SceneRenderer::setMaterial(const Material* m, bool painted) {
   lit_.set("uHue", m && painted ? glm::radians(m->hueAngle) : 0.0f);
 }
 
-void SceneRenderer::drawMeshes(const Scene& scene) {
+// Where each mesh is this frame, and the shadow of each small one that casts it.
+void SceneRenderer::placeMeshes(const Scene& scene, const View& view) {
+  placed_.clear();
   for (const MeshRenderer* r : scene.meshes) {
     const CachedMesh& m = meshes_.get(r->mesh);
     glm::mat4 model = r->transform().localToWorld();
-    lit_.set("uModel", model);
-    lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(model))));
-    setMaterial(r->material.get(), true);
-    m.gpu.draw();
-    ++stats_.meshes;
-    if (!r->castShadows) continue;
     Vec3 lo{1e30f}, hi{-1e30f};
     for (int i = 0; i < 8; ++i) {
       Vec3 corner{i & 1 ? m.boundsMax.x : m.boundsMin.x, i & 2 ? m.boundsMax.y : m.boundsMin.y,
@@ -350,9 +356,23 @@ void SceneRenderer::drawMeshes(const Scene& scene) {
       Vec3 w = Vec3(model * glm::vec4(corner, 1));
       lo = glm::min(lo, w), hi = glm::max(hi, w);
     }
+    placed_.push_back({r, &m, model, glm::length(view.eye - glm::clamp(view.eye, lo, hi))});
     Vec3 size = hi - lo;
-    if (std::max(size.x, size.z) <= kBlobMaxFootprint && size.y > 0.05f)
+    if (r->castShadows && std::max(size.x, size.z) <= kBlobMaxFootprint && size.y > 0.05f)
       blobs_.push_back({{(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f}, Vec2{size.x, size.z} * 0.65f});
+  }
+}
+
+// Nearest first, by the distance from the eye to each mesh's box, so the depth test spares the pixels
+// behind them: the walls around the eye come before the floors below it and what lies beyond the walls.
+void SceneRenderer::drawMeshes() {
+  std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
+  for (const Placed& p : placed_) {
+    lit_.set("uModel", p.model);
+    lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(p.model))));
+    setMaterial(p.renderer->material.get(), true);
+    p.mesh->gpu.draw();
+    ++stats_.meshes;
   }
 }
 

@@ -64,6 +64,12 @@ class SceneRenderer {
     std::vector<Piece> pieces;
     float height;
   };
+  struct Placed {
+    const MeshRenderer* renderer;
+    const CachedMesh* mesh;
+    glm::mat4 model;
+    float distance;  // from the eye to its world box
+  };
   struct Motion {
     Vec3 lastPosition{0, 0, 0};
     float lastYaw = 0, phase = 0, speed = 0, lean = 0, raise = 0;
@@ -72,7 +78,8 @@ class SceneRenderer {
   };
 
   void collect(Engine& engine, Scene& scene) const;
-  void drawMeshes(const Scene& scene);
+  void placeMeshes(const Scene& scene, const View& view);
+  void drawMeshes();
   void drawFigures(Engine& engine, const Scene& scene);
   void drawBlobs(const View& view);
   void drawSprites(const Scene& scene, const View& view);
@@ -100,6 +107,7 @@ class SceneRenderer {
   std::unordered_map<std::string, FigureModel> figureModels_;
   std::unordered_map<const FigureRenderer*, Motion> motions_;
   std::vector<Blob> blobs_;
+  std::vector<Placed> placed_;  // this frame's meshes
   DrawStats stats_;
   View view_;
   bool warnedNoCamera_ = false;
