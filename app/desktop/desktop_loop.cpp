@@ -129,7 +129,9 @@ std::optional<int> runDesktop(Engine& engine, const Options& opt, const std::fun
   }
   restorePlace(*window, opt, engine);
   openSoundDevice(engine.system<AudioSystem>());
+  window->beginCompiles();
   FrontEnd front(engine, *window, std::move(fonts), overrides(opt));
+  window->endCompiles();
   watcher.away = [&front](bool away) { front.stepAside(away); };
   struct Back {  // the front end goes with this call; the watcher must not reach for it after
     ReplayWatcher& w;

@@ -79,8 +79,10 @@ std::optional<int> runPlaybackWindow(const Options& opt, replay::Replay replay, 
     Engine& engine = playback.session().engine();
     openSoundDevice(engine.system<AudioSystem>());
     // The watched game's window is no place of the player's to keep.
+    window->beginCompiles();
     front = std::make_unique<FrontEnd>(engine, *window, FrontEnd::bakeFonts(), FrontEnd::Overrides{.keepPlace = false},
                                        &controls);
+    window->endCompiles();
     front->overlay = [&playback](Vec2 ui) { drawBar(playback, ui); };
   };
   playback.leaving = [&] { front.reset(); };

@@ -52,7 +52,34 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
   return w;
 }
 
+void Window::beginCompiles() {
+  if (compiler_) return;
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  compiler_ = SDL_GL_CreateContext(window_);  // and makes it current
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  SDL_GL_MakeCurrent(window_, context_);
+  if (compiler_) render::compileProgramsIn(this);
+  else log::info(std::string("window: programs compiled in the drawing context (") + SDL_GetError() + ")");
+}
+
+void Window::endCompiles() {
+  if (!compiler_) return;
+  render::compileProgramsIn(nullptr);
+  SDL_GL_DeleteContext(compiler_);
+  compiler_ = nullptr;
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::enter() { SDL_GL_MakeCurrent(window_, compiler_); }
+
+// Another context sees what this one made once it is done: the programs are linked by now.
+void Window::leave() {
+  glFinish();
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
 Window::~Window() {
+  endCompiles();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -11,6 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/gfx/display.h"
+#include "engine/render/gl_program.h"
 
 namespace hp::app {
 
@@ -20,7 +21,7 @@ struct WindowConfig {
   std::filesystem::path icon;  // PNG shown by the window manager; none when it cannot be read
 };
 
-class Window {
+class Window : private render::CompileContext {
  public:
   // The window, or null with the reason in `error`.
   static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
@@ -42,11 +43,20 @@ class Window {
   // Drawable pixels per window point, for mouse and touch positions.
   Vec2 pixelScale() const;
   void swap() { SDL_GL_SwapWindow(window_); }
+  // From beginCompiles() to endCompiles(), programs are compiled in a context of the window's own
+  // (see render::CompileContext), let go at the end with what the GL kept for compiling. Around the
+  // making of a front end; programs made outside are compiled in the drawing context.
+  void beginCompiles();
+  void endCompiles();
 
  private:
   Window() = default;
+  void enter() override;
+  void leave() override;
+
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  SDL_GLContext compiler_ = nullptr;  // between beginCompiles() and endCompiles(), when the GL gave one
   bool vsync_ = false;
   DesktopArea windowed_;  // the place before fullscreen
 };

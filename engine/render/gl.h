@@ -31,6 +31,7 @@
   X(PFNGLDRAWELEMENTSPROC, glDrawElements)                    \
   X(PFNGLENABLEPROC, glEnable)                                \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
+  X(PFNGLFINISHPROC, glFinish)                                \
   X(PFNGLGENBUFFERSPROC, glGenBuffers)                        \
   X(PFNGLGENTEXTURESPROC, glGenTextures)                      \
   X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)              \

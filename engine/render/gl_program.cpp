@@ -27,9 +27,22 @@ GLuint compile(GLenum stage, const char* source) {
   return s;
 }
 
+CompileContext* gCompileContext = nullptr;
+
 }  // namespace
 
+void compileProgramsIn(CompileContext* context) { gCompileContext = context; }
+
+CompileScope::CompileScope() : context_(gCompileContext) {
+  if (context_) context_->enter();
+}
+
+CompileScope::~CompileScope() {
+  if (context_) context_->leave();
+}
+
 GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
+  CompileScope scope;
   GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
   GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
   id_ = glCreateProgram();

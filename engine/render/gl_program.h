@@ -10,6 +10,33 @@
 
 namespace hp::render {
 
+// A GL context programs can be compiled and linked in, one that shares its objects with the context
+// that draws. Mesa builds its library of GLSL built-in functions (some 7 MB) in each context that
+// compiles a shader and frees it only with that context: compiled in one that then goes, the programs
+// stay and the library goes with it.
+class CompileContext {
+ public:
+  virtual void enter() = 0;  // current until leave()
+  virtual void leave() = 0;  // the drawing context current again, with what was made visible to it
+ protected:
+  ~CompileContext() = default;
+};
+
+// The context programs are compiled in from now on; null (the default) for the current one.
+void compileProgramsIn(CompileContext* context);
+
+// For its life, the compile context (if one is set) is current: what compiles programs runs in one.
+class CompileScope {
+ public:
+  CompileScope();
+  ~CompileScope();
+  CompileScope(const CompileScope&) = delete;
+  CompileScope& operator=(const CompileScope&) = delete;
+
+ private:
+  CompileContext* context_;
+};
+
 class GlProgram {
  public:
   // Compiles and links; a compile or link error is fatal (the shaders are part of the binary).

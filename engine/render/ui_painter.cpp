@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/ui_fonts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -103,6 +104,7 @@ UiPainter::UiPainter(TextureCache& textures, std::unique_ptr<UiFontBake> fonts)
   // replaced by ours, of one channel, once the fonts are baked.
   ImGui_ImplOpenGL3_Init("#version 330 core");
   {
+    CompileScope scope;  // the backend's program, and its buffers: shared objects, used in the drawing context
     ImFontAtlas tiny;
     io.Fonts = &tiny;
     ImGui_ImplOpenGL3_CreateDeviceObjects();
