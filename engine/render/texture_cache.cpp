@@ -55,11 +55,18 @@ std::optional<Picture> readSprite(const std::filesystem::path& file) {
 }  // namespace
 
 // The smaller levels are halved here rather than by glGenerateMipmap: a software GL compiles a
-// shader of its own to make them, tens of milliseconds for each new shape of texture.
+// shader of its own to make them, tens of milliseconds for each new shape of texture. The filter is
+// set before the first upload: a GL that sees the default one guesses a texture of one level, and on
+// the second level's upload makes the whole chain beside it, holding the first level twice until the
+// texture is first drawn (for good, for one never drawn).
 GLuint makeTexture(const Picture& pic) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   auto upload = [](int level, const Picture& p) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
   };
@@ -70,10 +77,6 @@ GLuint makeTexture(const Picture& pic) {
     smaller = halved(*from);
     upload(++level, smaller);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return t;
 }
 
